@@ -1,0 +1,110 @@
+#include "cards/cards.h"
+
+#include <array>
+#include <utility>
+
+#include "console/check.h"
+
+namespace torvel {
+
+Card DecodeCard(int number) {
+  TORVEL_ASSERT(number >= 1 && number <= kPackSize);
+  const int suit = (number - 1) / 13 + 1;
+  const int rank = suit == kJokerSuit ? kJokerRank : (number - 1) % 13 + 1;
+  return {static_cast<Int>(suit), static_cast<Int>(rank)};
+}
+
+void InitCardSymbols(Game& g) {
+  auto& s = g.s;
+  constexpr std::array<std::uint8_t, 5> kSymbols = {6, 3, 5, 4, '!'};
+  constexpr std::array<Int, 5> kColors = {15, 4, 15, 4, 14};
+  for (int suit = 1; suit <= 5; ++suit) {
+    s.SuitSymbol(suit) = kSymbols[static_cast<std::size_t>(suit - 1)];
+    s.SuitColor(suit) = kColors[static_cast<std::size_t>(suit - 1)];
+  }
+  s.ScoreLabel(1) = "SPELER";
+  s.ScoreLabel(2) = "COMPUTER";
+}
+
+void SortHands(Game& g) {
+  auto& s = g.s;
+  for (int p = 1; p <= 2; ++p) {
+    for (int i = 1; i <= s.HandCount(p) - 1; ++i) {
+      for (int j = i + 1; j <= s.HandCount(p); ++j) {
+        if (s.HandSuit(p, j) > s.HandSuit(p, i)) {
+          std::swap(s.HandSuit(p, i), s.HandSuit(p, j));
+          std::swap(s.HandRank(p, i), s.HandRank(p, j));
+        } else if (s.HandSuit(p, j) == s.HandSuit(p, i) && s.HandRank(p, j) > s.HandRank(p, i)) {
+          std::swap(s.HandRank(p, i), s.HandRank(p, j));
+        }
+      }
+    }
+  }
+}
+
+int PotCount(const GameState& s) {
+  return 53 - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
+}
+
+namespace {
+
+// Index 0-53 of a card in a count table; jokers share 52 and 53.
+int CardIndex(Card c) {
+  if (c.suit >= 1 && c.suit <= 4 && c.rank >= 1 && c.rank <= 13)
+    return (c.suit - 1) * 13 + c.rank - 1;
+  if (c.suit == kJokerSuit && c.rank == kJokerRank) return 52;
+  return -1;
+}
+
+}  // namespace
+
+std::string RoundInvariantError(const GameState& s) {
+  std::array<int, 53> seen{};
+  auto count = [&](Card c, const char* where) -> std::string {
+    const int index = CardIndex(c);
+    if (index < 0) {
+      return std::string("no valid card in ") + where + " (" + std::to_string(c.suit) + "," +
+             std::to_string(c.rank) + ")";
+    }
+    ++seen[static_cast<std::size_t>(index)];
+    return {};
+  };
+  for (int p = 1; p <= 2; ++p) {
+    if (s.HandCount(p) < 0 || s.HandCount(p) > 53) return "hand count out of range";
+    for (int i = 1; i <= s.HandCount(p); ++i) {
+      if (auto e = count({s.HandSuit(p, i), s.HandRank(p, i)}, "a hand"); !e.empty()) return e;
+    }
+  }
+  if (auto e = count({s.OpenSuit, s.OpenRank}, "the open card"); !e.empty()) return e;
+  const int pot = PotCount(s);
+  if (pot < 0) return "more cards in the hands than in the pack";
+  for (int k = 1; k <= kPackSize; ++k) {
+    if (k <= pot) {
+      if (s.PotSuit(k) == 0) return "gap in the pot at position " + std::to_string(k);
+      if (auto e = count({s.PotSuit(k), s.PotRank(k)}, "the pot"); !e.empty()) return e;
+    } else if (s.PotSuit(k) != 0 || s.PotRank(k) != 0) {
+      return "card below the bottom of the pot at position " + std::to_string(k);
+    }
+  }
+  for (int index = 0; index < 52; ++index) {
+    if (seen[static_cast<std::size_t>(index)] != 1) {
+      return "card " + std::to_string(index + 1) + " seen " +
+             std::to_string(seen[static_cast<std::size_t>(index)]) + " times";
+    }
+  }
+  if (seen[52] != 2) return "jokers seen " + std::to_string(seen[52]) + " times";
+  if ((s.ActiveSuit == kJokerSuit) != (s.OpenSuit == kJokerSuit)) {
+    return "ActiveSuit 5 does not match an open joker";
+  }
+  if (s.ActiveSuit < 1 || s.ActiveSuit > 5) return "ActiveSuit out of range";
+  if (s.PenaltyCount < 0) return "negative penalty";
+  if (s.PenaltyCount > 0 && s.OpenRank != 1 && s.OpenSuit != kJokerSuit) {
+    return "a penalty is pending while no 2 or joker lies open";
+  }
+  if (s.SuitRequested != 0 && (s.OpenRank != 10 || s.SuitRequested != s.ActiveSuit)) {
+    return "a suit is requested without an open jack";
+  }
+  return {};
+}
+
+}  // namespace torvel

@@ -1,0 +1,8 @@
+// PLACEHOLDER: not built yet.
+#include "cards/deal.h"
+
+namespace torvel {
+
+void ShuffleAndDeal(Game&) {}
+
+}  // namespace torvel

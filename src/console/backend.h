@@ -1,0 +1,35 @@
+// What a console back end supplies: it shows the screen model, delivers keys, keeps time and
+// sounds tones. Drawing itself lives in the screen model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+
+namespace torvel {
+
+// What the program is doing while it waits: looking for a key, or sitting out a fixed pause.
+enum class WaitKind { kKey, kPause };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the model, sending only the cells that changed since the last call.
+  virtual void Present(const Screen& screen) = 0;
+  // The next key: "" when none is waiting, one character, or "\0" plus a scan code.
+  virtual std::string PollKey() = 0;
+  // Milliseconds since local midnight.
+  virtual std::int64_t NowMs() = 0;
+  // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives.
+  virtual void Wait(int ms, WaitKind kind) = 0;
+  // Queues a tone of `hz` for `ticks` clock ticks; waits only while the queue is full.
+  virtual void Tone(int hz, int ticks) = 0;
+  // Whether the display can show colours at all.
+  virtual bool HasColour() const = 0;
+  // Shows attributes the way a monochrome adapter does from now on.
+  virtual void SetMonochrome(bool monochrome) = 0;
+};
+
+}  // namespace torvel

@@ -1,0 +1,36 @@
+#include "console/clock.h"
+
+#include <cmath>
+
+namespace torvel {
+namespace {
+
+std::int64_t DayMs(std::int64_t ms) {
+  return ((ms % kMsPerDay) + kMsPerDay) % kMsPerDay;
+}
+
+}  // namespace
+
+std::int64_t TicksAt(std::int64_t ms) {
+  return DayMs(ms) * kTicksPerDay / kMsPerDay;
+}
+
+int MsToNextTick(std::int64_t ms) {
+  const std::int64_t day_ms = DayMs(ms);
+  const std::int64_t next_tick = day_ms * kTicksPerDay / kMsPerDay + 1;
+  // First millisecond whose tick count reaches next_tick (rounded up, so the wait never lands
+  // just before the tick and spins).
+  const std::int64_t at = (next_tick * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
+  const std::int64_t wait = at - day_ms;
+  return wait < 1 ? 1 : static_cast<int>(wait);
+}
+
+int PauseTicks(double seconds) {
+  return static_cast<int>(std::lround(seconds * 18.2065));
+}
+
+double TicksToMs(double ticks) {
+  return ticks * 1000.0 / 18.2065;
+}
+
+}  // namespace torvel

@@ -1,0 +1,45 @@
+#include "console/console.h"
+
+#include "console/clock.h"
+#include "console/cp437.h"
+
+namespace torvel {
+
+void Console::Print(std::string_view text) {
+  screen_.PutCodes(Utf8ToCp437(text));
+}
+
+void Console::PrintCode(std::uint8_t code) {
+  const char c = static_cast<char>(code);
+  screen_.PutCodes(std::string_view(&c, 1));
+}
+
+void Console::PrintLine(std::string_view text) {
+  Print(text);
+  screen_.LineEnd();
+}
+
+std::int64_t Console::Ticks() {
+  return TicksAt(backend_.NowMs());
+}
+
+void Console::Pause(double seconds) {
+  const int changes = PauseTicks(seconds);
+  std::int64_t last = Ticks();
+  Present();
+  for (int seen = 0; seen < changes;) {
+    backend_.Wait(MsToNextTick(backend_.NowMs()), WaitKind::kPause);
+    const std::int64_t now = Ticks();
+    if (now != last) {
+      ++seen;
+      last = now;
+    }
+  }
+}
+
+void Console::WaitForKeyOrTick() {
+  Present();
+  backend_.Wait(MsToNextTick(backend_.NowMs()), WaitKind::kKey);
+}
+
+}  // namespace torvel

@@ -1,0 +1,89 @@
+#include "console/headless.h"
+
+#include <algorithm>
+
+#include "console/clock.h"
+
+namespace torvel {
+
+HeadlessBackend::HeadlessBackend(std::int64_t start_ms) : start_ms_(start_ms) {}
+
+void HeadlessBackend::Type(const std::string& key) {
+  ready_.push_back(key);
+}
+
+void HeadlessBackend::TypeWhenWaiting(const std::string& key, int think_ms) {
+  script_.push_back({key, think_ms});
+}
+
+void HeadlessBackend::TypeTextWhenWaiting(std::string_view text) {
+  for (char c : text) TypeWhenWaiting(std::string(1, c));
+}
+
+void HeadlessBackend::TypeAt(std::int64_t elapsed_ms, const std::string& key) {
+  timed_.push_back({elapsed_ms, key});
+  std::stable_sort(timed_.begin(), timed_.end(),
+                   [](const Timed& a, const Timed& b) { return a.at_ms < b.at_ms; });
+}
+
+void HeadlessBackend::Present(const Screen&) {
+  ++presents_;
+}
+
+void HeadlessBackend::ReleaseTimed() {
+  while (!timed_.empty() && timed_.front().at_ms <= elapsed_ms_) {
+    ready_.push_back(timed_.front().key);
+    timed_.pop_front();
+  }
+}
+
+std::string HeadlessBackend::PollKey() {
+  ReleaseTimed();
+  if (ready_.empty()) return {};
+  std::string key = ready_.front();
+  ready_.pop_front();
+  idle_ms_ = 0;
+  return key;
+}
+
+std::int64_t HeadlessBackend::NowMs() {
+  return (start_ms_ + elapsed_ms_) % kMsPerDay;
+}
+
+void HeadlessBackend::Wait(int ms, WaitKind kind) {
+  if (kind == WaitKind::kKey) {
+    ++key_waits_;
+    if (ready_.empty() && !script_.empty()) {
+      if (think_left_ms_ < 0) think_left_ms_ = script_.front().think_ms;
+      if (think_left_ms_ <= 0) {
+        ready_.push_back(script_.front().key);
+        script_.pop_front();
+        think_left_ms_ = -1;
+        idle_ms_ = 0;
+        return;
+      }
+      const int step = static_cast<int>(std::min<std::int64_t>(ms, think_left_ms_));
+      think_left_ms_ -= step;
+      elapsed_ms_ += step;
+      ReleaseTimed();
+      return;
+    }
+    if (ready_.empty() && script_.empty() && timed_.empty()) {
+      idle_ms_ += ms;
+      if (idle_ms_ > idle_limit_ms_) throw ScriptExhausted();
+    }
+  }
+  // A timed key cuts the wait short, as a real key press does.
+  if (!timed_.empty() && timed_.front().at_ms < elapsed_ms_ + ms) {
+    elapsed_ms_ = std::max(elapsed_ms_, timed_.front().at_ms);
+  } else {
+    elapsed_ms_ += ms;
+  }
+  ReleaseTimed();
+}
+
+void HeadlessBackend::Tone(int hz, int ticks) {
+  tones_.push_back({hz, ticks, elapsed_ms_});
+}
+
+}  // namespace torvel

@@ -1,0 +1,90 @@
+// The headless back end: scripted keys, a virtual clock that moves only while the program
+// waits, and a log of every tone. The game runs on it exactly as on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace torvel {
+
+// Thrown when the program waits for a key that the script no longer holds, so a test or a
+// fuzz run ends instead of waiting for ever.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script is used up") {}
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  struct ToneEvent {
+    int hz;
+    int ticks;
+    std::int64_t at_ms;  // virtual time elapsed when the tone was queued
+  };
+
+  // The virtual clock starts at `start_ms` after midnight (10:00 by default).
+  explicit HeadlessBackend(std::int64_t start_ms = 10LL * 3600 * 1000);
+
+  // A key typed ahead: waiting at once.
+  void Type(const std::string& key);
+  // A key the player presses the next time the program waits for a key (after `think_ms` of
+  // virtual time); such keys come one per wait, in order.
+  void TypeWhenWaiting(const std::string& key, int think_ms = 0);
+  // Each character of `text` as a key pressed when the program waits.
+  void TypeTextWhenWaiting(std::string_view text);
+  // A key that arrives when `elapsed_ms` of virtual time have passed, whatever the program does.
+  void TypeAt(std::int64_t elapsed_ms, const std::string& key);
+  // Keys still in the script or waiting to be read.
+  std::size_t KeysLeft() const { return ready_.size() + script_.size() + timed_.size(); }
+
+  // How long the program may wait for a key the script does not hold before ScriptExhausted.
+  void SetIdleLimitMs(std::int64_t ms) { idle_limit_ms_ = ms; }
+  void SetHasColour(bool has_colour) { has_colour_ = has_colour; }
+
+  std::int64_t ElapsedMs() const { return elapsed_ms_; }
+  const std::vector<ToneEvent>& Tones() const { return tones_; }
+  void ClearTones() { tones_.clear(); }
+  bool Monochrome() const { return monochrome_; }
+  int Presents() const { return presents_; }
+  int KeyWaits() const { return key_waits_; }
+
+  void Present(const Screen& screen) override;
+  std::string PollKey() override;
+  std::int64_t NowMs() override;
+  void Wait(int ms, WaitKind kind) override;
+  void Tone(int hz, int ticks) override;
+  bool HasColour() const override { return has_colour_; }
+  void SetMonochrome(bool monochrome) override { monochrome_ = monochrome; }
+
+ private:
+  struct Scripted {
+    std::string key;
+    int think_ms;
+  };
+  struct Timed {
+    std::int64_t at_ms;
+    std::string key;
+  };
+  void ReleaseTimed();
+
+  std::int64_t start_ms_;
+  std::int64_t elapsed_ms_ = 0;
+  std::int64_t idle_ms_ = 0;
+  std::int64_t idle_limit_ms_ = 10LL * 60 * 1000;
+  std::int64_t think_left_ms_ = -1;  // >= 0 while the next scripted key is on its way
+  std::deque<std::string> ready_;
+  std::deque<Scripted> script_;
+  std::deque<Timed> timed_;
+  std::vector<ToneEvent> tones_;
+  bool has_colour_ = true;
+  bool monochrome_ = false;
+  int presents_ = 0;
+  int key_waits_ = 0;
+};
+
+}  // namespace torvel

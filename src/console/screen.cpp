@@ -1,0 +1,112 @@
+#include "console/screen.h"
+
+#include <cstring>
+
+#include "console/check.h"
+#include "console/cp437.h"
+
+namespace torvel {
+namespace {
+
+constexpr std::uint16_t MakeCell(std::uint8_t code, std::uint8_t attribute) {
+  return static_cast<std::uint16_t>(code | (attribute << 8));
+}
+
+int Clamp(int value, int low, int high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+std::uint8_t MakeAttribute(int foreground, int background) {
+  const int blink = ((foreground & 16) != 0 || (background & 8) != 0) ? 128 : 0;
+  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+}
+
+Screen::Screen() {
+  Clear();
+}
+
+void Screen::SetColor(int foreground, int background) {
+  attribute_ = MakeAttribute(foreground, background);
+}
+
+void Screen::Clear() {
+  for (int i = 0; i < kCells; ++i) Set(i, MakeCell(' ', attribute_));
+  row_ = 1;
+  column_ = 1;
+}
+
+void Screen::Locate(int row, int column) {
+  TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  row_ = Clamp(row, 1, kRows);
+  column_ = Clamp(column, 1, kColumns);
+}
+
+void Screen::PutCodes(std::string_view codes) {
+  for (char c : codes) PutCode(static_cast<std::uint8_t>(c));
+}
+
+void Screen::PutCode(std::uint8_t code) {
+  if (column_ > kColumns) LineEnd();
+  Set((row_ - 1) * kColumns + (column_ - 1), MakeCell(code, attribute_));
+  ++column_;
+}
+
+void Screen::LineEnd() {
+  column_ = 1;
+  if (row_ >= kRows - 1) {
+    ScrollUp();
+    row_ = kRows - 1;
+  } else {
+    ++row_;
+  }
+}
+
+void Screen::ScrollUp() {
+  for (int i = 0; i < (kRows - 2) * kColumns; ++i)
+    Set(i, cells_[static_cast<std::size_t>(i + kColumns)]);
+  for (int i = (kRows - 2) * kColumns; i < (kRows - 1) * kColumns; ++i)
+    Set(i, MakeCell(' ', attribute_));
+}
+
+void Screen::Set(int index, std::uint16_t cell) {
+  auto& slot = cells_[static_cast<std::size_t>(index)];
+  if (slot != cell) {
+    slot = cell;
+    ++version_;
+  }
+}
+
+std::uint8_t Screen::CharAt(int row, int column) const {
+  TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  const int index = (Clamp(row, 1, kRows) - 1) * kColumns + Clamp(column, 1, kColumns) - 1;
+  return static_cast<std::uint8_t>(cells_[static_cast<std::size_t>(index)] & 0xFF);
+}
+
+std::uint8_t Screen::AttrAt(int row, int column) const {
+  TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  const int index = (Clamp(row, 1, kRows) - 1) * kColumns + Clamp(column, 1, kColumns) - 1;
+  return static_cast<std::uint8_t>(cells_[static_cast<std::size_t>(index)] >> 8);
+}
+
+void Screen::SaveVideo(std::uint8_t* buffer) const {
+  for (int i = 0; i < kCells; ++i) {
+    const auto cell = cells_[static_cast<std::size_t>(i)];
+    buffer[2 * i] = static_cast<std::uint8_t>(cell & 0xFF);
+    buffer[2 * i + 1] = static_cast<std::uint8_t>(cell >> 8);
+  }
+}
+
+void Screen::RestoreVideo(const std::uint8_t* buffer) {
+  for (int i = 0; i < kCells; ++i) Set(i, MakeCell(buffer[2 * i], buffer[2 * i + 1]));
+}
+
+std::string Screen::RowText(int row) const {
+  std::string out;
+  for (int column = 1; column <= kColumns; ++column)
+    out += EncodeUtf8(Cp437ToUnicode(CharAt(row, column)));
+  return out;
+}
+
+}  // namespace torvel

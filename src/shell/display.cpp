@@ -1,0 +1,48 @@
+#include "shell/display.h"
+
+#include <array>
+
+namespace torvel {
+
+void InitDisplay(Game& g) {
+  auto& s = g.s;
+  auto& con = g.con;
+  con.SetTextMode();
+  con.SetColor(0, 0);
+  con.ClearScreen();
+  // No function-key texts to empty on this console; keys typed before the start are dropped.
+  con.FlushKeys();
+  con.Locate(1, 1);
+  con.HideCursor();
+  con.PrintLine("H");
+  // Without video memory to probe, the monochrome column is chosen by request (--mono,
+  // NO_COLOR) or by a display that has no colours.
+  const bool monochrome = g.opt.monochrome || !con.HasColour();
+  constexpr std::array<Int, 7> kMonoFg = {7, 0, 0, 0, 15, 0, 0};
+  constexpr std::array<Int, 7> kMonoBg = {0, 7, 7, 7, 0, 7, 7};
+  for (int k = 1; k <= 7; ++k) {
+    s.SchemeFg(k) = monochrome ? kMonoFg[static_cast<std::size_t>(k - 1)] : Int{15};
+    s.SchemeBg(k) = monochrome ? kMonoBg[static_cast<std::size_t>(k - 1)] : static_cast<Int>(k);
+  }
+  s.VideoSegment = monochrome ? kMonoSegment : kColourSegment;
+  con.SetMonochrome(monochrome);
+  s.QuitFlag = 0;
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  const double seconds = con.Seconds();
+  con.Randomize(g.opt.seed ? *g.opt.seed : static_cast<std::uint64_t>(seconds * 1000.0));
+}
+
+void Click(Game& g) {
+  g.con.Tone(200, 2);
+}
+
+void SetScheme(Game& g, int scheme) {
+  g.con.SetColor(g.s.SchemeFg(scheme), g.s.SchemeBg(scheme));
+}
+
+bool IsMonochrome(const Game& g) {
+  return g.s.VideoSegment == kMonoSegment;
+}
+
+}  // namespace torvel

@@ -1,0 +1,76 @@
+#include "console/headless.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/keys.h"
+
+namespace torvel {
+namespace {
+
+TEST(Headless, TypedAheadKeysWaitAtOnceScriptedOnesComeOnePerWait) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.Type("a");
+  backend.TypeWhenWaiting("b");
+  backend.TypeWhenWaiting(kKeyLeft);
+  EXPECT_EQ(con.ReadKey(), "a");
+  EXPECT_EQ(con.ReadKey(), "");
+  con.WaitForKeyOrTick();
+  EXPECT_EQ(con.ReadKey(), "b");
+  EXPECT_EQ(con.ReadKey(), "");
+  con.WaitForKeyOrTick();
+  EXPECT_EQ(con.ReadKey(), std::string("\0K", 2));
+}
+
+TEST(Headless, IdleWaitsAdvanceOneTickAndPausesReleaseNoScriptedKey) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.TypeWhenWaiting("x", 500);
+  con.Pause(1.0);  // a pause is not a key wait
+  EXPECT_EQ(con.ReadKey(), "");
+  const auto before = con.Ticks();
+  while (con.ReadKey().empty()) con.WaitForKeyOrTick();
+  EXPECT_NEAR(static_cast<double>(con.Ticks() - before), 500 / 54.925, 1.5);
+}
+
+TEST(Headless, TimedKeysArriveDuringPauses) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.TypeAt(300, "q");
+  con.Pause(1.0);
+  EXPECT_EQ(con.ReadKey(), "q");
+}
+
+TEST(Headless, AnEndlessWaitForAMissingKeyEnds) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.SetIdleLimitMs(2000);
+  EXPECT_THROW(
+      {
+        for (;;) con.WaitForKeyOrTick();
+      },
+      ScriptExhausted);
+}
+
+TEST(Headless, TonesAreLoggedInOrderWithTheirTime) {
+  HeadlessBackend backend;
+  Console con(backend);
+  con.Tone(200, 2);
+  con.Pause(0.5);
+  con.Tone(80, 10);
+  ASSERT_EQ(backend.Tones().size(), 2u);
+  EXPECT_EQ(backend.Tones()[0].hz, 200);
+  EXPECT_EQ(backend.Tones()[1].ticks, 10);
+  EXPECT_GT(backend.Tones()[1].at_ms, backend.Tones()[0].at_ms);
+}
+
+TEST(Keys, UpperCasingMapsLettersAndTheLowerExtendedCodes) {
+  EXPECT_EQ(UpperKey("j"), "J");
+  EXPECT_EQ(UpperKey(ExtendedKey(107)), kKeyLeft);
+  EXPECT_EQ(UpperKey(ExtendedKey(109)), kKeyRight);
+  EXPECT_EQ(UpperKey(kKeyPgDn), kKeyPgDn);
+}
+
+}  // namespace
+}  // namespace torvel

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "console/text.h"
+
+namespace torvel {
+namespace {
+
+TEST(Cp437, ReadableGlyphsBecomeTheirCodes) {
+  struct Case {
+    const char* text;
+    int code;
+  };
+  const std::vector<Case> cases = {{"H", 72},  {"░", 176}, {"▓", 178}, {"█", 219}, {"▐", 222},
+                                   {"▌", 221}, {"═", 205}, {"╔", 201}, {"─", 196}, {"┌", 218},
+                                   {"♥", 3},   {"♦", 4},   {"♣", 5},   {"♠", 6},   {"↑", 24}};
+  for (const auto& c : cases) {
+    const std::string codes = Utf8ToCp437(c.text);
+    ASSERT_EQ(codes.size(), 1u) << c.text;
+    EXPECT_EQ(static_cast<unsigned char>(codes[0]), c.code) << c.text;
+    EXPECT_EQ(EncodeUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(c.code))), c.text);
+  }
+}
+
+TEST(Cp437, EveryCodeRoundTripsThroughItsGlyph) {
+  for (int code = 1; code < 256; ++code) {
+    if (code == 32) continue;  // code 0 also shows as a blank
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code) << code;
+  }
+  EXPECT_EQ(Utf8ToCp437("\xff\xc3"), "??");  // malformed bytes never pass through raw
+  EXPECT_EQ(Utf8ToCp437("€"), "?");          // no glyph in the set
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  Console con{backend};
+};
+
+TEST_F(ScreenTest, PrintStoresCodesAndAttributes) {
+  con.SetColor(15, 4);
+  con.Locate(3, 10);
+  con.Print("H░");
+  EXPECT_EQ(con.CharAt(3, 10), 72);
+  EXPECT_EQ(con.CharAt(3, 11), 176);
+  EXPECT_EQ(con.AttrAt(3, 10), 4 * 16 + 15);
+  EXPECT_EQ(con.CursorRow(), 3);
+  EXPECT_EQ(con.CursorColumn(), 12);
+  con.SetColor(31, 4);  // a blinking foreground sets bit 7
+  con.Print("x");
+  EXPECT_EQ(con.AttrAt(3, 12), 128 + 4 * 16 + 15);
+}
+
+TEST_F(ScreenTest, OutputWrapsAfterColumn80) {
+  con.Locate(5, 79);
+  con.Print("abc");
+  EXPECT_EQ(con.CharAt(5, 79), 'a');
+  EXPECT_EQ(con.CharAt(5, 80), 'b');
+  EXPECT_EQ(con.CharAt(6, 1), 'c');
+  // Exactly 80 characters and a line end take one row, not two.
+  con.Locate(8, 1);
+  con.PrintLine(Repeat("x", 80));
+  EXPECT_EQ(con.CursorRow(), 9);
+  EXPECT_EQ(con.CursorColumn(), 1);
+}
+
+TEST_F(ScreenTest, LineEndOnRow24ScrollsRowsOneTo24Only) {
+  con.Locate(1, 1);
+  con.Print("top");
+  con.Locate(24, 1);
+  con.Print("bottom");
+  con.Locate(25, 1);
+  con.Print("fixed");
+  con.SetColor(7, 1);
+  con.Locate(24, 7);
+  con.PrintLine();
+  EXPECT_EQ(con.CharAt(1, 1), ' ');  // "top" scrolled away
+  EXPECT_EQ(con.CharAt(23, 1), 'b');
+  EXPECT_EQ(con.CharAt(24, 1), ' ');
+  EXPECT_EQ(con.AttrAt(24, 1), 1 * 16 + 7);  // blanked in the current colours
+  EXPECT_EQ(con.CharAt(25, 1), 'f');         // row 25 never moves
+  EXPECT_EQ(con.CursorRow(), 24);
+  // A line end on row 25 scrolls as well and continues on row 24.
+  con.Locate(25, 10);
+  con.PrintLine();
+  EXPECT_EQ(con.CharAt(22, 1), 'b');
+  EXPECT_EQ(con.CharAt(25, 1), 'f');
+  EXPECT_EQ(con.CursorRow(), 24);
+}
+
+TEST_F(ScreenTest, ClearAndSaveRestoreCopyEveryCell) {
+  con.SetColor(2, 3);
+  con.ClearScreen();
+  EXPECT_EQ(con.AttrAt(25, 80), 3 * 16 + 2);
+  EXPECT_EQ(con.CursorRow(), 1);
+  con.Locate(12, 40);
+  con.Print("Torvel");
+  std::array<std::uint8_t, kVideoBytes> saved{};
+  con.SaveVideo(saved.data());
+  EXPECT_EQ(saved[2 * (11 * 80 + 39)], 'T');
+  EXPECT_EQ(saved[2 * (11 * 80 + 39) + 1], 3 * 16 + 2);
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  con.RestoreVideo(saved.data());
+  EXPECT_EQ(con.screen().RowText(12).substr(39, 6), "Torvel");
+  EXPECT_EQ(con.AttrAt(12, 40), 3 * 16 + 2);
+}
+
+}  // namespace
+}  // namespace torvel
