@@ -1,0 +1,61 @@
+# Helpers for driving the real binary in tmux. Source it; each test script gets the binary's
+# path as $1. Every session runs on its own socket, so tests can run side by side.
+set -euo pipefail
+
+TORVEL_BIN=${1:?usage: $0 path/to/torvel}
+SOCKET="torvel-test-$$-${RANDOM}"
+SESSION=game
+TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
+
+cleanup() { "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  capture >&2 || true
+  exit 1
+}
+
+# start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server with
+# TERM=tmux-256color (override with TERM=... among the ENV).
+start() {
+  local cols=$1 rows=$2
+  shift 2
+  local envs=() args=()
+  while (($#)) && [[ $1 != -- ]]; do envs+=("$1"); shift; done
+  (($#)) && shift
+  args=("$@")
+  "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
+    "env TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); echo \"EXIT:\$?\"; sleep 30"
+  "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
+}
+
+keys() { "${TMUX_CMD[@]}" send-keys -t "$SESSION" "$@"; }
+capture() { "${TMUX_CMD[@]}" capture-pane -p -N -t "$SESSION"; }
+capture_colour() { "${TMUX_CMD[@]}" capture-pane -p -e -N -t "$SESSION"; }
+pane_pid() { "${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_pid}'; }
+resize() { "${TMUX_CMD[@]}" resize-window -t "$SESSION" -x "$1" -y "$2"; }
+
+# wait_for TEXT [SECONDS]: waits until TEXT is on the screen.
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    capture | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "waited ${limit}s for: $text"
+}
+
+# wait_gone TEXT [SECONDS]: waits until TEXT has left the screen.
+wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    capture | grep -qF -- "$text" || return 0
+    sleep 0.05
+  done
+  fail "waited ${limit}s for this to go: $text"
+}
+
+# row N: line N (1-based) of the screen.
+row() { capture | sed -n "${1}p"; }

@@ -1,0 +1,45 @@
+// A fresh game on the headless console, set up as the program sets itself up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cards/cards.h"
+#include "cards/game_state.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "shell/display.h"
+
+namespace torvel::testing {
+
+struct HeadlessGame {
+  explicit HeadlessGame(bool monochrome = false, std::uint64_t seed = 1)
+      : con(backend), game(con, StartOptions{monochrome, seed}) {
+    InitDisplay(game);
+    InitCardSymbols(game);
+    backend.ClearTones();
+  }
+  GameState& s() { return game.s; }
+
+  // The text of row `row`, columns `column` to `column + length - 1`, as UTF-8.
+  std::string Text(int row, int column, int length) const {
+    std::string out;
+    for (int c = column; c < column + length; ++c)
+      out += EncodeUtf8(Cp437ToUnicode(con.CharAt(row, c)));
+    return out;
+  }
+  int Attr(int row, int column) const { return con.AttrAt(row, column); }
+
+  HeadlessBackend backend;
+  Console con;
+  Game game;
+};
+
+// Attribute byte of foreground on background.
+inline int Attr(int foreground, int background) {
+  return background * 16 + foreground;
+}
+
+}  // namespace torvel::testing
