@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -77,6 +78,9 @@ struct Game {
   Console& con;
   StartOptions opt;
   GameState s;
+  // Called by the match loop at the start of every move, so tests and the fuzzer can check the
+  // round's invariants between moves; empty in the program.
+  std::function<void(const GameState&)> on_move_start;
 };
 
 }  // namespace torvel
