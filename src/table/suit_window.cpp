@@ -1,8 +1,124 @@
-// PLACEHOLDER: not built yet.
 #include "table/suit_window.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/keys.h"
+#include "console/text.h"
+#include "popup/popup.h"
+#include "shell/display.h"
+#include "table/game_screen.h"
 
 namespace torvel {
 
-void ChooseSuitDialog(Game&) {}
+namespace {
+
+constexpr int kTop = 12;
+constexpr int kLeft = 16;
+constexpr int kWidth = 14;
+constexpr std::uint8_t kMarker = 24;  // the upward arrow
+
+// Position k (1-4) offers suit 5 - k, so diamonds stand leftmost.
+int SuitAt(int k) {
+  return 5 - k;
+}
+
+int ColumnOf(int k) {
+  return 3 * k + 15;
+}
+
+void PrintAt(Game& g, int row, int column, std::string_view text) {
+  g.con.Locate(row, column);
+  g.con.HideCursor();
+  g.con.Print(text);
+}
+
+void DrawSymbol(Game& g, int k) {
+  const int suit = SuitAt(k);
+  g.con.SetColor(g.s.SuitColor(suit), 0);
+  g.con.Locate(kTop + 1, ColumnOf(k));
+  g.con.HideCursor();
+  g.con.PrintCode(g.s.SuitSymbol(suit));
+}
+
+void DrawBlank(Game& g, int k) {
+  g.con.SetColor(g.s.SuitColor(SuitAt(k)), 0);
+  PrintAt(g, kTop + 1, ColumnOf(k), " ");
+}
+
+void DrawEdge(Game& g, int k, bool marker) {
+  g.con.SetColor(15, 0);
+  g.con.Locate(kTop + 2, ColumnOf(k));
+  g.con.HideCursor();
+  if (marker) {
+    g.con.PrintCode(kMarker);
+  } else {
+    g.con.Print("─");
+  }
+}
+
+void DrawWindow(Game& g) {
+  g.con.SetColor(15, 0);
+  PrintAt(g, kTop, kLeft, "┌" + Repeat("─", 12) + "┐");
+  PrintAt(g, kTop + 1, kLeft, "│" + Repeat(" ", 12) + "│");
+  PrintAt(g, kTop + 2, kLeft, "└" + Repeat("─", 12) + "┘");
+}
+
+// The blinking selection while no key is waiting: shown in full after 0.2 s, hidden after 0.08 s.
+void Blink(Game& g, int sel, double& blink_timer) {
+  const double d = std::fabs(g.con.Seconds() - blink_timer);
+  if (d > 0.2) {
+    DrawSymbol(g, sel);
+    DrawEdge(g, sel, true);
+    blink_timer = g.con.Seconds();
+  } else if (d > 0.08) {
+    DrawBlank(g, sel);
+    DrawEdge(g, sel, false);
+  }
+}
+
+}  // namespace
+
+void ChooseSuitDialog(Game& g) {
+  DrawWindow(g);
+  int sel = 1;
+  double blink_timer = 0;
+  ShowPrompt(g, " Kies een nieuwe kleur ");
+  for (int k = 1; k <= 4; ++k) DrawSymbol(g, k);
+  for (;;) {
+    const std::string key = UpperKey(g.con.ReadKey());
+    if (key.empty()) {
+      Blink(g, sel, blink_timer);
+      g.con.WaitForKeyOrTick();
+      continue;
+    }
+    DrawSymbol(g, sel);
+    DrawEdge(g, sel, false);
+    if (key == kKeyEsc) {
+      ConfirmAbort(g);
+      if (g.s.AbortFlag == 1) return;
+    } else if (key == kKeyLeft) {
+      if (sel > 1) {
+        --sel;
+      } else {
+        Click(g);
+      }
+    } else if (key == kKeyRight) {
+      if (sel < 4) {
+        ++sel;
+      } else {
+        Click(g);
+      }
+    } else if (key == kKeyEnter) {
+      break;
+    } else {
+      Click(g);
+    }
+  }
+  ShowPrompt(g, Repeat("─", 23));
+  g.s.SuitRequested = static_cast<Int>(SuitAt(sel));
+  SetScheme(g, 2);
+  for (int row = kTop; row <= kTop + 2; ++row) PrintAt(g, row, kLeft, Repeat(" ", kWidth));
+}
 
 }  // namespace torvel
