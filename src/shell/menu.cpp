@@ -1,9 +1,102 @@
-// PLACEHOLDER: not built yet.
 #include "shell/menu.h"
 
-namespace torvel {
+#include <array>
+#include <string>
 
-void ProgramEntry(Game&) {}
-void MainMenu(Game&) {}
+#include "cards/cards.h"
+#include "console/keys.h"
+#include "console/text.h"
+#include "engine/match.h"
+#include "help/instructions.h"
+#include "shell/display.h"
+#include "shell/title.h"
+
+namespace torvel {
+namespace {
+
+struct MenuLine {
+  int row;
+  int column;
+  const char* text;
+};
+
+constexpr std::array<MenuLine, 4> kMenu = {{
+    {15, 31, "1. Torvel spelen"},
+    {16, 31, "2. Instrukties"},
+    {17, 31, "9. Einde programma"},
+    {20, 30, "Kies een mogelijkheid"},
+}};
+
+void SetMenuColour(Game& g) {
+  if (IsMonochrome(g)) {
+    g.con.SetColor(15, 0);
+  } else {
+    SetScheme(g, 2);
+  }
+}
+
+void DrawMenu(Game& g) {
+  auto& con = g.con;
+  SetMenuColour(g);
+  const std::string blanks = Repeat(" ", 71);
+  for (int row = 12; row <= 22; ++row) {
+    con.Locate(row, 5);
+    con.HideCursor();
+    con.Print(blanks);
+  }
+  for (const MenuLine& line : kMenu) {
+    con.Locate(line.row, line.column);
+    con.HideCursor();
+    con.Print(line.text);
+  }
+}
+
+bool IsChoice(const std::string& key) {
+  return key == "1" || key == "2" || key == "9";
+}
+
+}  // namespace
+
+void ProgramEntry(Game& g) {
+  auto& s = g.s;
+  InitDisplay(g);
+  InitCardSymbols(g);
+  while (s.QuitFlag == 0) {
+    s.AbortFlag = 0;
+    ShowTitleScreen(g);
+    MainMenu(g);
+    if (s.AbortFlag != 0) continue;
+    if (s.MenuChoice == 1) {
+      PlayMatch(g);
+    } else if (s.MenuChoice == 2) {
+      ShowInstructions(g);
+    } else {
+      s.QuitFlag = 1;
+    }
+  }
+  g.con.SetColor(7, 0);
+  g.con.ClearScreen();
+  g.con.Present();
+}
+
+void MainMenu(Game& g) {
+  auto& con = g.con;
+  DrawMenu(g);
+  con.FlushKeys();
+  std::string key;
+  while (!IsChoice(key)) {
+    key = con.ReadKey();
+    if (key.empty()) {
+      con.WaitForKeyOrTick();
+    } else if (key == kKeyEsc) {
+      g.s.AbortFlag = 1;
+      return;
+    } else if (!IsChoice(key)) {
+      Click(g);
+      key.clear();
+    }
+  }
+  g.s.MenuChoice = static_cast<Int>(key[0] - '0');
+}
 
 }  // namespace torvel
