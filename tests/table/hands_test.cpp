@@ -1,0 +1,250 @@
+#include "table/hands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cards/cards.h"
+#include "console/screen.h"
+#include "support/game_fixture.h"
+#include "table/card_art.h"
+#include "table/game_screen.h"
+
+namespace torvel {
+namespace {
+
+using testing::Attr;
+using testing::HeadlessGame;
+
+const std::vector<std::string> kLabels = {"  2  ", "  3  ", "  4  ", "  5  ", "  6  ",
+                                          "  7  ", "  8  ", "  9  ", "  10 ", "  B  ",
+                                          "  V  ", "  H  ", "  A  ", "JOKER"};
+
+// A table with a round on it: the hands hold cards 1.. of the pack (spades from the 2 up),
+// so every position of the human's hand shows its own label.
+class DrawHandsTest : public ::testing::Test {
+ protected:
+  explicit DrawHandsTest(bool mono = false) : t(mono) {
+    DrawGameScreen(t.game);
+    auto& s = t.s();
+    SetHand(COMPUTER, 8);
+    SetHand(HUMAN, 8);
+    s.OpenSuit = 2;
+    s.OpenRank = 6;
+    for (int k = 1; k <= kPackSize; ++k) {
+      s.PotSuit(k) = k <= 20 ? 4 : 0;
+      s.PotRank(k) = k <= 20 ? 3 : 0;
+    }
+    s.ScrollOffset = 1;
+    s.CursorSlot = 1;
+  }
+  void SetHand(int p, int count) {
+    auto& s = t.s();
+    s.HandCount(p) = static_cast<Int>(count);
+    for (int i = 1; i <= count; ++i) {
+      const Card c = DecodeCard(i);
+      s.HandSuit(p, i) = c.suit;
+      s.HandRank(p, i) = c.rank;
+    }
+  }
+  int Table() const { return Attr(t.game.s.SchemeFg(2), t.game.s.SchemeBg(2)); }
+  bool IsBare(int row, int column, int width, int height) const {
+    for (int r = row; r < row + height; ++r) {
+      for (int c = column; c < column + width; ++c) {
+        if (t.con.CharAt(r, c) != ' ' || t.Attr(r, c) != Table()) return false;
+      }
+    }
+    return true;
+  }
+  bool IsBack(int row, int column) const {
+    for (int r = row; r < row + 5; ++r) {
+      if (t.Text(r, column, 7) != "▓▓▓▓▓▓▓" || t.Attr(r, column) != Attr(15, 4)) return false;
+    }
+    return true;
+  }
+  // The label on the face in slot `slot` of the human's row, or "" when none is there.
+  std::string HumanLabel(int slot) const {
+    const int column = 8 * slot - 3;
+    if (t.Text(17, column, 7) != "┌─────┐") return "";
+    return t.Text(20, column + 1, 5);
+  }
+  HeadlessGame t;
+};
+
+TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
+  struct Case {
+    int count;
+    int offset;
+    bool left_arrow;
+    bool right_arrow;
+  };
+  const std::vector<Case> cases = {{9, 1, false, false}, {12, 1, false, true},
+                                   {12, 2, true, true},  {12, 4, true, false},
+                                   {3, 1, false, false}, {10, 2, true, false}};
+  for (const auto& c : cases) {
+    SetHand(HUMAN, c.count);
+    t.s().ScrollOffset = static_cast<Int>(c.offset);
+    DrawHands(t.game);
+    const std::string name = std::to_string(c.count) + " cards from " + std::to_string(c.offset);
+    for (int slot = 1; slot <= 9; ++slot) {
+      const int position = c.offset + slot - 1;
+      if (position <= c.count) {
+        EXPECT_EQ(HumanLabel(slot), kLabels[static_cast<std::size_t>(position - 1)])
+            << name << ", slot " << slot;
+        EXPECT_EQ(t.Text(18, 8 * slot, 1), "♠") << name << ", slot " << slot;
+      } else {
+        EXPECT_TRUE(IsBare(17, 8 * slot - 3, 7, 5)) << name << ", slot " << slot;
+      }
+    }
+    EXPECT_EQ(t.Text(19, 3, 1), c.left_arrow ? "<" : " ") << name;
+    EXPECT_EQ(t.Text(19, 77, 1), c.right_arrow ? ">" : " ") << name;
+    EXPECT_EQ(t.Attr(19, 3), Table()) << name;
+    EXPECT_EQ(t.Attr(19, 77), Table()) << name;
+    // One column of table between neighbouring slots.
+    for (int slot = 1; slot < 9; ++slot) EXPECT_TRUE(IsBare(17, 8 * slot + 4, 1, 5)) << name;
+  }
+}
+
+TEST_F(DrawHandsTest, ComputerRowShowsBacksAndOnlyARightArrow) {
+  struct Case {
+    int count;
+    bool arrow;
+  };
+  for (const auto& c : std::vector<Case>{{11, true}, {9, false}, {3, false}, {0, false}}) {
+    SetHand(COMPUTER, c.count);
+    t.s().ScrollOffset = 1;
+    DrawHands(t.game);
+    for (int slot = 1; slot <= 9; ++slot) {
+      if (slot <= c.count) {
+        EXPECT_TRUE(IsBack(5, 8 * slot - 3)) << c.count << ", slot " << slot;
+      } else {
+        EXPECT_TRUE(IsBare(5, 8 * slot - 3, 7, 5)) << c.count << ", slot " << slot;
+      }
+    }
+    EXPECT_EQ(t.Text(7, 77, 1), c.arrow ? ">" : " ") << c.count;
+    EXPECT_TRUE(IsBare(7, 3, 1, 1)) << c.count;
+  }
+}
+
+TEST_F(DrawHandsTest, TheComputerRowIgnoresTheHumansScrollOffset) {
+  SetHand(COMPUTER, 3);
+  SetHand(HUMAN, 12);
+  t.s().ScrollOffset = 4;
+  DrawHands(t.game);
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_TRUE(IsBack(5, 8 * slot - 3)) << slot;
+  EXPECT_TRUE(IsBare(5, 29, 7, 5));
+}
+
+TEST_F(DrawHandsTest, OpenCardAndPot) {
+  DrawHands(t.game);
+  EXPECT_EQ(t.Text(11, 32, 7), "┌─────┐");
+  EXPECT_EQ(t.Text(12, 35, 1), "♥");
+  EXPECT_EQ(t.Text(14, 33, 5), "  7  ");
+  EXPECT_EQ(t.Attr(14, 35), Attr(4, 0));
+  EXPECT_TRUE(IsBack(11, 42));
+
+  t.s().OpenSuit = 3;
+  t.s().OpenRank = 2;
+  for (int k = 1; k <= kPackSize; ++k) t.s().PotSuit(k) = t.s().PotRank(k) = 0;
+  DrawHands(t.game);
+  EXPECT_EQ(t.Text(15, 32, 7), "└═════┘");
+  EXPECT_EQ(t.Text(14, 33, 5), "  3  ");
+  EXPECT_TRUE(IsBare(11, 42, 7, 5));
+}
+
+TEST_F(DrawHandsTest, PenaltyBox) {
+  struct Case {
+    int count;
+    int taking;
+    const char* text;
+    int attr;
+  };
+  const std::vector<Case> cases = {
+      {7, 0, " 7 pakken ", Attr(15, 4)},
+      {12, 0, "12 pakken ", Attr(15, 4)},
+      {7, 1, " 7 pakken ", MakeAttribute(31, 4)},
+      {12, 1, "12 pakken ", MakeAttribute(31, 4)},
+      {0, 0, "          ", -1},
+      {0, 1, "          ", -1},
+  };
+  for (const auto& c : cases) {
+    t.s().PenaltyCount = static_cast<Int>(c.count);
+    t.s().TakingPenalty = static_cast<Int>(c.taking);
+    DrawHands(t.game);
+    EXPECT_EQ(t.Text(13, 52, 10), c.text) << c.count << "/" << c.taking;
+    for (int col = 52; col <= 61; ++col) {
+      EXPECT_EQ(t.Attr(13, col), c.attr < 0 ? Table() : c.attr) << c.count << "/" << c.taking;
+    }
+    EXPECT_TRUE(IsBare(13, 51, 1, 1));
+    EXPECT_TRUE(IsBare(13, 62, 1, 1));
+  }
+  EXPECT_NE(MakeAttribute(31, 4), Attr(15, 4));  // blinking is its own attribute
+}
+
+TEST_F(DrawHandsTest, SuitIndicatorBox) {
+  t.s().SuitRequested = 2;
+  t.s().ActiveSuit = 2;
+  DrawHands(t.game);
+  EXPECT_EQ(t.Text(12, 25, 5), "┌───┐");
+  EXPECT_EQ(t.Text(13, 25, 5), "│ ♥ │");
+  EXPECT_EQ(t.Text(14, 25, 5), "└───┘");
+  for (int r = 12; r <= 14; ++r) {
+    for (int c = 25; c <= 29; ++c) {
+      EXPECT_EQ(t.Attr(r, c), r == 13 && c == 27 ? Attr(4, 0) : Attr(15, 0)) << r << "," << c;
+    }
+  }
+  t.s().SuitRequested = 3;
+  DrawHands(t.game);
+  EXPECT_EQ(t.Text(13, 25, 5), "│ ♣ │");
+  EXPECT_EQ(t.Attr(13, 27), Attr(15, 0));
+
+  t.s().SuitRequested = 0;
+  DrawHands(t.game);
+  EXPECT_TRUE(IsBare(12, 25, 5, 3));
+}
+
+// Drawing the same round twice changes nothing, and the drawing of a smaller hand leaves no
+// trace of the larger one.
+TEST_F(DrawHandsTest, EveryCallRepaintsTheWholeRound) {
+  SetHand(HUMAN, 12);
+  SetHand(COMPUTER, 11);
+  t.s().PenaltyCount = 5;
+  t.s().SuitRequested = 1;
+  t.s().ScrollOffset = 2;
+  DrawHands(t.game);
+  SetHand(HUMAN, 3);
+  SetHand(COMPUTER, 2);
+  t.s().PenaltyCount = 0;
+  t.s().SuitRequested = 0;
+  t.s().ScrollOffset = 1;
+  DrawHands(t.game);
+  const Screen once = t.con.screen();
+  DrawHands(t.game);
+  EXPECT_EQ(t.con.screen().Cells(), once.Cells());
+
+  HeadlessGame fresh;
+  DrawGameScreen(fresh.game);
+  fresh.game.s = t.s();
+  DrawHands(fresh.game);
+  EXPECT_EQ(t.con.screen().Cells(), fresh.con.screen().Cells());
+}
+
+class DrawHandsMonoTest : public DrawHandsTest {
+ protected:
+  DrawHandsMonoTest() : DrawHandsTest(true) {}
+};
+
+TEST_F(DrawHandsMonoTest, EmptyPlacesMatchTheTableAndBacksStayWhiteOnRed) {
+  SetHand(HUMAN, 2);
+  SetHand(COMPUTER, 2);
+  DrawHands(t.game);
+  EXPECT_EQ(Table(), Attr(0, 7));
+  EXPECT_TRUE(IsBare(17, 21, 7, 5));
+  EXPECT_TRUE(IsBare(5, 69, 7, 5));
+  EXPECT_TRUE(IsBack(5, 13));
+  EXPECT_TRUE(IsBare(13, 52, 10, 1));
+}
+
+}  // namespace
+}  // namespace torvel
