@@ -1,11 +1,114 @@
-// PLACEHOLDER: not built yet.
 #include "cards/pot.h"
+
+#include "cards/cards.h"
+#include "console/check.h"
+#include "popup/popup.h"
+#include "table/card_art.h"
+#include "table/hands.h"
 
 namespace torvel {
 
-void MoveCardToHuman(Game&) {}
-void MoveCardToComputer(Game&) {}
-void HumanTakePenalty(Game&) {}
-void ComputerTakePenalty(Game&) {}
+namespace {
+
+constexpr int kPotRow = 11;
+constexpr int kPotColumn = 42;
+constexpr int kFlashes = 5;
+constexpr double kFlashSeconds = 0.1;
+constexpr double kPenaltyCardSeconds = 0.7;
+
+// What tells the human's take from the computer's.
+struct Taker {
+  int player;
+  bool shows_face;  // the human sees the card he takes; the computer's stays hidden
+  int first_hz;
+  int second_hz;
+};
+
+constexpr Taker kHumanTaker{HUMAN, true, 300, 200};
+constexpr Taker kComputerTaker{COMPUTER, false, 250, 150};
+
+void LocatePot(Game& g) {
+  g.con.Locate(kPotRow, kPotColumn);
+  g.con.HideCursor();
+}
+
+void FlashPot(Game& g, const Taker& taker) {
+  for (int k = 0; k < kFlashes; ++k) {
+    LocatePot(g);
+    EraseCard(g);
+    g.con.Pause(kFlashSeconds);
+    LocatePot(g);
+    if (taker.shows_face) {
+      DrawCardFace(g, g.s.PotSuit(1), g.s.PotRank(1));
+    } else {
+      DrawCardBack(g);
+    }
+    g.con.Pause(kFlashSeconds);
+  }
+}
+
+// Position 1 leaves; every card moves up one place and the bottom place is emptied.
+void CloseUpPot(GameState& s) {
+  for (int k = 1; k < kPackSize; ++k) {
+    s.PotSuit(k) = s.PotSuit(k + 1);
+    s.PotRank(k) = s.PotRank(k + 1);
+  }
+  s.PotSuit(kPackSize) = 0;
+  s.PotRank(kPackSize) = 0;
+}
+
+void TakeTopCard(Game& g, const Taker& taker) {
+  auto& s = g.s;
+  TORVEL_ASSERT(s.PotSuit(1) > 0);
+  FlashPot(g, taker);
+  g.con.Tone(taker.first_hz, 1);
+  g.con.Tone(taker.second_hz, 1);
+  const int p = taker.player;
+  ++s.HandCount(p);
+  s.HandSuit(p, s.HandCount(p)) = s.PotSuit(1);
+  s.HandRank(p, s.HandCount(p)) = s.PotRank(1);
+  CloseUpPot(s);
+}
+
+void TakePenalty(Game& g, const Taker& taker) {
+  auto& s = g.s;
+  s.TakingPenalty = 1;
+  DrawHands(g);
+  const int cards = s.PenaltyCount;
+  for (int k = 0; k < cards && s.PotSuit(1) != 0; ++k) {
+    TakeTopCard(g, taker);
+    SortHands(g);
+    DrawHands(g);
+    g.con.Pause(kPenaltyCardSeconds);
+    // Keys pressed while the card came in are dropped; Esc still asks whether to stop.
+    DrainKeys(g);
+    if (s.AbortFlag == 1) {
+      s.TakingPenalty = 0;
+      return;
+    }
+  }
+  s.TakingPenalty = 0;
+  s.PenaltyCount = 0;
+  SortHands(g);
+  DrawHands(g);
+}
+
+}  // namespace
+
+void MoveCardToHuman(Game& g) {
+  TakeTopCard(g, kHumanTaker);
+}
+
+void MoveCardToComputer(Game& g) {
+  TakeTopCard(g, kComputerTaker);
+}
+
+void HumanTakePenalty(Game& g) {
+  TakePenalty(g, kHumanTaker);
+}
+
+void ComputerTakePenalty(Game& g) {
+  TakePenalty(g, kComputerTaker);
+}
 
 }  // namespace torvel

@@ -1,9 +1,66 @@
-// PLACEHOLDER: not built yet.
 #include "table/pass_bar.h"
+
+#include "console/text.h"
+#include "shell/display.h"
+#include "table/card_art.h"
 
 namespace torvel {
 
-void HumanPassBar(Game&) {}
-void ComputerPassBar(Game&) {}
+namespace {
+
+constexpr int kSlots = 9;
+constexpr int kCardRows = 5;
+constexpr int kInsideColumn = 3;
+constexpr int kInsideWidth = 76;
+constexpr double kStepSeconds = 0.1;
+
+// Row of the player's cards: 5 for the computer, 17 for the human.
+int HandRow(int player) {
+  return 12 * player - 7;
+}
+
+// The hand position slot s shows: the human's row scrolls, the computer's never does.
+int SlotPosition(const GameState& s, int player, int slot) {
+  return player == HUMAN ? s.ScrollOffset + slot - 1 : slot;
+}
+
+// Puts back the cards on show; empty slots stay as the bar left them.
+void RestoreRow(Game& g, int player) {
+  const auto& s = g.s;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    g.con.Locate(HandRow(player), 8 * slot - 3);
+    g.con.HideCursor();
+    const int i = SlotPosition(s, player, slot);
+    if (i > s.HandCount(player)) continue;
+    if (player == HUMAN) {
+      DrawCardFace(g, s.HandSuit(player, i), s.HandRank(player, i));
+    } else {
+      DrawCardBack(g);
+    }
+  }
+}
+
+void SweepRow(Game& g, int player) {
+  g.con.Tone(80, 10);
+  const std::string bar = Repeat(" ", kInsideWidth);
+  for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
+    SetScheme(g, 2);
+    g.con.Locate(row, kInsideColumn);
+    g.con.HideCursor();
+    g.con.Print(bar);
+    g.con.Pause(kStepSeconds);
+    RestoreRow(g, player);
+  }
+}
+
+}  // namespace
+
+void HumanPassBar(Game& g) {
+  SweepRow(g, HUMAN);
+}
+
+void ComputerPassBar(Game& g) {
+  SweepRow(g, COMPUTER);
+}
 
 }  // namespace torvel

@@ -1,0 +1,260 @@
+// One call of ComputerTurn per case: which card it lays, what it takes, and what it sounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "opponent/computer.h"
+#include "round_builder.h"
+
+namespace torvel::testing {
+namespace {
+
+struct TurnCase {
+  const char* name;
+  Round round{};
+  std::optional<Card> laid{};  // nothing: the computer passes
+  int hand_after;
+  int penalty_after;
+  int penalty_cards = 0;  // cards taken for the penalty
+  int buys = 0;
+  int passes = 1;
+  int extra_turn = 0;
+  int active_suit_after = 0;  // 0: not checked
+  int bought_after = -1;      // -1: as `buys` says
+};
+
+const TurnCase kTurnCases[] = {
+    {.name = "PenaltyAnsweredWithTheTwoOfTheLowestSuit",
+     .round = {.computer = {kJoker, Pip(4, 2), Pip(1, 2), Pip(3, 9)},
+               .open = Pip(3, 2),
+               .penalty = 2},
+     .laid = Pip(1, 2),
+     .hand_after = 3,
+     .penalty_after = 4,
+     .active_suit_after = 1},
+    {.name = "PenaltyAnsweredWithAJokerWhenNoTwoIsHeld",
+     .round = {.computer = {Jack(2), kJoker, Pip(1, 5)}, .open = Pip(3, 2), .penalty = 2},
+     .laid = kJoker,
+     .hand_after = 2,
+     .penalty_after = 7,
+     .active_suit_after = 5},
+    {.name = "PenaltyTakenInFullThenTheDrawnTwoLaid",
+     .round = {.computer = {Pip(1, 5)},
+               .open = Pip(4, 2),
+               .pot_top = {Pip(1, 2), Pip(1, 3)},
+               .penalty = 2},
+     .laid = Pip(1, 2),
+     .hand_after = 2,
+     .penalty_after = 2,
+     .penalty_cards = 2,
+     .passes = 2,
+     .active_suit_after = 1},
+    {.name = "PenaltyTakenThenOneCardBoughtThenAPass",
+     .round = {.computer = {Pip(1, 5)},
+               .open = Pip(4, 2),
+               .pot_top = {Pip(2, 3), Pip(2, 4), Pip(2, 6)},
+               .penalty = 2},
+     .hand_after = 4,
+     .penalty_after = 0,
+     .penalty_cards = 2,
+     .buys = 1,
+     .passes = 3},
+    {.name = "JokerAttacksTheHumansLastCardBeforeAFittingSeven",
+     .round = {.computer = {Pip(4, 9), Pip(4, 7), kJoker}, .open = Pip(4, 5), .human = {Pip(2, 9)}},
+     .laid = kJoker,
+     .hand_after = 2,
+     .penalty_after = 5,
+     .active_suit_after = 5},
+    {.name = "FittingTwoAttacksTheHumansLastCard",
+     .round = {.computer = {Pip(4, 9), Pip(4, 7), Pip(4, 2)},
+               .open = Pip(4, 5),
+               .human = {Pip(2, 9)}},
+     .laid = Pip(4, 2),
+     .hand_after = 2,
+     .penalty_after = 2,
+     .active_suit_after = 4},
+    {.name = "TwoOfAnotherSuitIsNotLaidOnTheHumansLastCard",
+     .round = {.computer = {Pip(3, 2), Pip(4, 9)}, .open = Pip(4, 5), .human = {Pip(2, 9)}},
+     .laid = Pip(4, 9),
+     .hand_after = 1,
+     .penalty_after = 0,
+     .active_suit_after = 4},
+    {.name = "FittingSevenBeforeAnyOtherCard",
+     .round = {.computer = {Ace(2), Pip(2, 7), Pip(2, 4), Pip(1, 8)}, .open = Pip(2, 10)},
+     .laid = Pip(2, 7),
+     .hand_after = 3,
+     .penalty_after = 0,
+     .extra_turn = 1,
+     .active_suit_after = 2},
+    {.name = "EightBeforeSevenOfTheSameSuit",
+     .round = {.computer = {Pip(2, 7), Pip(1, 4), Pip(2, 8)}, .open = Pip(2, 10)},
+     .laid = Pip(2, 8),
+     .hand_after = 2,
+     .penalty_after = 0,
+     .extra_turn = 1,
+     .active_suit_after = 2},
+    {.name = "SevenOfTheHighestSuitFirst",
+     .round = {.computer = {Pip(1, 7), Pip(2, 8), Pip(4, 7)}, .open = Pip(2, 7)},
+     .laid = Pip(4, 7),
+     .hand_after = 2,
+     .penalty_after = 0,
+     .extra_turn = 1,
+     .active_suit_after = 4},
+    {.name = "JackOfSuitTwoWhenOnlyJacksOfSuitsTwoAndThreeFit",
+     .round = {.computer = {Jack(3), Jack(2), Pip(1, 5)}, .open = Pip(4, 9)},
+     .laid = Jack(2),
+     .hand_after = 2,
+     .penalty_after = 0,
+     .active_suit_after = 1},
+    {.name = "EveryJackFitsAnOpenJack",
+     .round = {.computer = {Jack(1), Pip(2, 5), Jack(4)},
+               .open = Jack(2),
+               .active_suit = 3,
+               .suit_requested = 3},
+     .laid = Jack(4),
+     .hand_after = 2,
+     .penalty_after = 0,
+     .active_suit_after = 1},
+    {.name = "OpenJokerWithJacksAndAJokerLaysTheJoker",
+     .round = {.computer = {Jack(3), Jack(1), kJoker}, .open = kJoker},
+     .laid = kJoker,
+     .hand_after = 2,
+     .penalty_after = 5,
+     .active_suit_after = 5},
+    {.name = "OpenJokerWithOnlyJacksLaysTheFirstJack",
+     .round = {.computer = {Jack(1), Jack(3)}, .open = kJoker},
+     .laid = Jack(3),
+     .hand_after = 1,
+     .penalty_after = 0,
+     .active_suit_after = 1},
+    {.name = "NothingFitsBuysOnceThenPasses",
+     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot_top = {Pip(2, 3)}},
+     .hand_after = 2,
+     .penalty_after = 0,
+     .buys = 1,
+     .passes = 2},
+    {.name = "TheBoughtCardIsLaid",
+     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot_top = {Pip(4, 3)}},
+     .laid = Pip(4, 3),
+     .hand_after = 1,
+     .penalty_after = 0,
+     .buys = 1,
+     .passes = 2,
+     .active_suit_after = 4},
+    {.name = "EmptyPotIsNeverBoughtFrom",
+     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot = 0},
+     .hand_after = 1,
+     .penalty_after = 0,
+     .bought_after = 1},
+    {.name = "PenaltyDrawEmptiesThePotThenAPass",
+     .round = {.computer = {Pip(1, 5)},
+               .open = Pip(4, 2),
+               .pot_top = {Pip(2, 3), Pip(2, 4)},
+               .pot = 2,
+               .penalty = 7},
+     .hand_after = 3,
+     .penalty_after = 0,
+     .penalty_cards = 2,
+     .passes = 2},
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ComputerTurnCase : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(ComputerTurnCase, LaysTakesAndSoundsAsTheOrderOfAttemptsSays) {
+  const TurnCase& c = GetParam();
+  Table t;
+  t.SetUp(c.round);
+  const Card open_before{t.s().OpenSuit, t.s().OpenRank};
+  // The copies of the laid card the computer holds once its takes are in.
+  int laid_held = c.laid ? CountIn(t.s(), COMPUTER, *c.laid) : 0;
+  const auto taken = static_cast<std::size_t>(c.penalty_cards + c.buys);
+  for (std::size_t k = 0; k < taken && k < c.round.pot_top.size(); ++k) {
+    if (c.laid && c.round.pot_top[k] == *c.laid) ++laid_held;
+  }
+  const auto ticks_before = t.con.Ticks();
+
+  ComputerTurn(t.game);
+
+  const GameState& s = t.s();
+  EXPECT_EQ(RoundInvariantError(s), "");
+  const Card open_after{s.OpenSuit, s.OpenRank};
+  if (c.laid) {
+    EXPECT_EQ(Name(open_after), Name(*c.laid));
+    EXPECT_EQ(CountIn(s, COMPUTER, *c.laid), laid_held - 1);
+  } else {
+    EXPECT_EQ(Name(open_after), Name(open_before));
+  }
+  EXPECT_EQ(s.HandCount(COMPUTER), c.hand_after);
+  EXPECT_EQ(s.PenaltyCount, c.penalty_after);
+  EXPECT_EQ(s.ExtraTurn, c.extra_turn);
+  EXPECT_EQ(s.TakingPenalty, 0);
+  EXPECT_EQ(s.BoughtThisTurn, c.bought_after >= 0 ? c.bought_after : c.buys);
+  if (c.active_suit_after != 0) {
+    EXPECT_EQ(s.ActiveSuit, c.active_suit_after);
+  }
+
+  // Every card taken sounds 250 and 150 Hz; then either the laid card's two tones or the bar's.
+  std::vector<int> tones;
+  for (int k = 0; k < c.penalty_cards + c.buys; ++k) tones.insert(tones.end(), {250, 150});
+  if (c.laid) {
+    tones.insert(tones.end(), {400, 700});
+  } else {
+    tones.push_back(80);
+  }
+  EXPECT_EQ(t.ToneHz(), tones);
+
+  // 1 s before every pass, ten flashes of 0.1 s per card taken, 0.7 s after each penalty card,
+  // and the card's five flashes or the bar's five steps.
+  const int takes = c.penalty_cards + c.buys;
+  const int ticks = 18 * c.passes + 20 * takes + 13 * c.penalty_cards + (c.laid ? 20 : 10);
+  EXPECT_EQ(t.con.Ticks() - ticks_before, ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComputerTurnCase, ::testing::ValuesIn(kTurnCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The bar that shows the pass runs over the computer's row, not the human's.
+TEST(ComputerTurn, APassSweepsTheComputersRow) {
+  Table t;
+  t.SetUp({.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot = 0});
+  ComputerTurn(t.game);
+  bool computer_row_blanked = false;
+  for (const Screen& frame : t.backend.frames) {
+    if (Table::Text(frame, 5, 5, 7) == "       ") computer_row_blanked = true;
+    EXPECT_EQ(Table::Text(frame, 17, 5, 7), "┌─────┐");
+  }
+  EXPECT_TRUE(computer_row_blanked);
+}
+
+// The same generator state, hand and table give the same move; a different seed may not.
+TEST(ComputerTurn, MovesAreReproducibleFromTheGeneratorState) {
+  const Round round{.computer = {Pip(2, 3), Pip(2, 5), Pip(2, 9), Queen(2), Pip(1, 4), Pip(2, 10)},
+                    .open = Pip(2, 6)};
+  std::vector<std::string> first_moves;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    std::string moves[2];
+    for (auto& move : moves) {
+      Table t(seed);
+      t.SetUp(round);
+      ComputerTurn(t.game);
+      move = Name({t.s().OpenSuit, t.s().OpenRank});
+    }
+    EXPECT_EQ(moves[0], moves[1]) << "seed " << seed;
+    first_moves.push_back(moves[0]);
+  }
+  std::sort(first_moves.begin(), first_moves.end());
+  first_moves.erase(std::unique(first_moves.begin(), first_moves.end()), first_moves.end());
+  // Five hearts fit; the random pick spreads over them.
+  EXPECT_GT(first_moves.size(), 1U);
+}
+
+}  // namespace
+}  // namespace torvel::testing

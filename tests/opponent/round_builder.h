@@ -1,0 +1,80 @@
+// A round laid out from short card lists, on a headless console that keeps every picture it was
+// asked to show, so the flashes and sweeps between two pauses can be looked at afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cards/cards.h"
+#include "cards/game_state.h"
+#include "console/console.h"
+#include "console/headless.h"
+
+namespace torvel::testing {
+
+inline constexpr Card kJoker{kJokerSuit, kJokerRank};
+// A number card by the value printed on it, 2 to 10.
+inline Card Pip(int suit, int value) {
+  return {static_cast<Int>(suit), static_cast<Int>(value - 1)};
+}
+inline Card Jack(int suit) {
+  return {static_cast<Int>(suit), 10};
+}
+inline Card Queen(int suit) {
+  return {static_cast<Int>(suit), 11};
+}
+inline Card Ace(int suit) {
+  return {static_cast<Int>(suit), 13};
+}
+
+std::string Name(Card c);
+
+// Every frame the program presented, that is the screen as it stood at each pause and idle wait.
+class RecordingBackend : public HeadlessBackend {
+ public:
+  void Present(const Screen& screen) override {
+    HeadlessBackend::Present(screen);
+    frames.push_back(screen);
+  }
+  std::vector<Screen> frames;
+};
+
+// One round on the table. Cards not named anywhere go to the pot in card-number order behind
+// `pot_top`; the human gets 8 of them (from the high end) unless his hand is given.
+struct Round {
+  std::vector<Card> computer{};
+  Card open{};
+  std::vector<Card> human{};
+  std::vector<Card> pot_top{};
+  int pot = -1;  // pot size; the cards it has no room for go to the human; -1 keeps them all
+  int penalty = 0;
+  int active_suit = 0;  // 0: the open card's suit
+  int suit_requested = 0;
+};
+
+struct Table {
+  explicit Table(std::uint64_t seed = 1);
+  // Lays out the round (hands sorted, ScrollOffset 1), draws the hands and forgets the frames
+  // and tones of the set-up.
+  void SetUp(const Round& round);
+  GameState& s() { return game.s; }
+
+  // Row `row`, columns `column` on, as UTF-8, now or in a recorded frame.
+  std::string Text(int row, int column, int length) const;
+  static std::string Text(const Screen& screen, int row, int column, int length);
+  std::vector<int> ToneHz() const;
+
+  RecordingBackend backend;
+  Console con;
+  Game game;
+};
+
+// The computer's hand as a list, in position order.
+std::vector<Card> ComputerHand(const GameState& s);
+// How many copies of `c` a hand holds.
+int CountIn(const GameState& s, int player, Card c);
+
+}  // namespace torvel::testing
