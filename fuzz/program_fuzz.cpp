@@ -1,0 +1,181 @@
+// Arbitrary bytes as the player's keys into a headless run of the whole program: menu,
+// instructions, matches, the suit window and the confirmations. Between moves the round must be
+// consistent, and the screen must only ever hold what the game can draw.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cards/cards.h"
+#include "cards/game_state.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "shell/menu.h"
+
+namespace torvel {
+namespace {
+
+// How long the program may wait for a key once the bytes are used up: long enough to see a
+// blink phase or two, short enough to keep a run in the microseconds.
+constexpr std::int64_t kIdleLimitMs = 600;
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+// A code the game never draws: control codes other than the suit symbols and the up arrow.
+bool IsForeignCode(std::uint8_t code) {
+  if (code == 3 || code == 4 || code == 5 || code == 6 || code == 24) return false;
+  return code < 32 || code == 127;
+}
+
+// Non-blank text in its own background colour cannot be read; the game never draws it.
+bool IsInvisible(std::uint16_t cell) {
+  const int code = cell & 0xFF;
+  const int attribute = cell >> 8;
+  const int foreground = attribute & 15;
+  const int background = (attribute >> 4) & 7;
+  const bool blank = code == ' ' || code == 0 || code == 255;
+  return !blank && (attribute & 128) == 0 && foreground == background;
+}
+
+std::string Where(int index) {
+  return "row " + std::to_string(index / kColumns + 1) + " column " +
+         std::to_string(index % kColumns + 1);
+}
+
+// Coverage of this loop would only teach the fuzzer about the screen's 2000 cells.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void CheckScreen(const Screen& screen) {
+  if (screen.CursorRow() < 1 || screen.CursorRow() > kRows || screen.CursorColumn() < 1 ||
+      screen.CursorColumn() > kColumns)
+    Fail("cursor off the screen",
+         std::to_string(screen.CursorRow()) + "," + std::to_string(screen.CursorColumn()));
+  for (int i = 0; i < kCells; ++i) {
+    const std::uint16_t cell = screen.Cell(i);
+    if (IsForeignCode(static_cast<std::uint8_t>(cell & 0xFF)))
+      Fail("foreign character code", std::to_string(cell & 0xFF) + " at " + Where(i));
+    if (IsInvisible(cell))
+      Fail("invisible text", "attribute " + std::to_string(cell >> 8) + " at " + Where(i));
+  }
+}
+
+// The headless back end that checks every picture it is asked to show.
+class CheckingBackend : public HeadlessBackend {
+ public:
+  void Present(const Screen& screen) override {
+    if (screen.Version() != checked_version_) {
+      CheckScreen(screen);
+      checked_version_ = screen.Version();
+    }
+    ClearTones();  // the log is not looked at, and a long run would only grow it
+    HeadlessBackend::Present(screen);
+  }
+
+ private:
+  std::uint64_t checked_version_ = ~std::uint64_t{0};
+};
+
+// The keys of the program, the meaningful ones often; a few bytes stand for any other key.
+std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::uint8_t* end) {
+  auto operand = [&]() -> std::uint8_t { return next < end ? *next++ : 0; };
+  switch (selector % 32) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return kKeyRight;
+    case 6:
+    case 7:
+    case 8:
+      return kKeyLeft;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      return kKeyEnter;
+    case 13:
+    case 14:
+    case 15:
+      return kKeySpace;
+    case 16:
+    case 17:
+      return kKeyEsc;
+    case 18:
+      return "J";
+    case 19:
+      return "j";
+    case 20:
+      return "N";
+    case 21:
+      return "n";
+    case 22:
+    case 23:
+      return "1";
+    case 24:
+      return "2";
+    case 25:
+      return "9";
+    case 26:
+      return kKeyPgDn;
+    case 27:
+      return kKeyPgUp;
+    case 28:
+      return ExtendedKey(operand());
+    case 29: {
+      const std::uint8_t c = operand();
+      return c == 0 ? kKeyUp : std::string(1, static_cast<char>(c));
+    }
+    case 30:
+      return kKeyHome;
+    default:
+      return kKeyDown;
+  }
+}
+
+void RunProgram(const std::uint8_t* data, std::size_t size) {
+  const std::uint8_t* next = data;
+  const std::uint8_t* const end = data + size;
+  // The first two bytes choose the deal and, by their top bit, the monochrome screens.
+  std::uint64_t seed = 1;
+  bool monochrome = false;
+  if (size >= 2) {
+    seed = static_cast<std::uint64_t>(data[0] | ((data[1] & 0x7F) << 8));
+    monochrome = (data[1] & 0x80) != 0;
+    next += 2;
+  }
+  CheckingBackend backend;
+  backend.SetIdleLimitMs(kIdleLimitMs);
+  // Each byte is a key; its top three bits are how long the player thinks before pressing it.
+  while (next < end) {
+    const std::uint8_t selector = *next++;
+    const std::string key = KeyFor(selector, next, end);
+    backend.TypeWhenWaiting(key, (selector >> 5) * 45);
+  }
+  Console con(backend);
+  Game game(con, StartOptions{monochrome, seed});
+  game.on_move_start = [](const GameState& s) {
+    const std::string error = RoundInvariantError(s);
+    if (!error.empty()) Fail("round invariant broken", error);
+  };
+  try {
+    ProgramEntry(game);
+  } catch (const ScriptExhausted&) {
+  }
+  CheckScreen(con.screen());
+}
+
+}  // namespace
+}  // namespace torvel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  torvel::RunProgram(data, size);
+  return 0;
+}
