@@ -1,0 +1,262 @@
+// A game on the headless console with a player at the keyboard: whenever the program waits for a
+// key and none is on its way, the player looks at the game and presses one. Also a stacked deal,
+// written into the record at the start of the first move, so a test can play a chosen hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cards/cards.h"
+#include "cards/game_state.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "engine/match.h"
+#include "engine/rules.h"
+#include "shell/display.h"
+
+namespace torvel::testing {
+
+class PlayerBackend : public HeadlessBackend {
+ public:
+  // Asked for the next key; "" lets a clock tick go by without a key.
+  std::function<std::string()> player;
+
+  void Wait(int ms, WaitKind kind) override {
+    if (kind == WaitKind::kKey && player && KeysLeft() == 0) {
+      ++asked_;
+      const std::string key = player();
+      if (!key.empty()) Type(key);
+    }
+    HeadlessBackend::Wait(ms, kind);
+  }
+  int Asked() const { return asked_; }
+
+ private:
+  int asked_ = 0;
+};
+
+// Shorthands for cards: suit 1 spades, 2 hearts, 3 clubs, 4 diamonds; ranks 1 (the 2) to 13.
+inline Card Spade(int rank) {
+  return {1, static_cast<Int>(rank)};
+}
+inline Card Heart(int rank) {
+  return {2, static_cast<Int>(rank)};
+}
+inline Card Club(int rank) {
+  return {3, static_cast<Int>(rank)};
+}
+inline Card Diamond(int rank) {
+  return {4, static_cast<Int>(rank)};
+}
+inline Card Joker() {
+  return {kJokerSuit, kJokerRank};
+}
+inline constexpr int kTwo = 1, kSeven = 6, kEight = 7, kNine = 8, kTen = 9, kJack = 10;
+
+// A chosen round: the hands, the open card and the pot's first cards. The other cards of the pack,
+// in pack order, fill the computer's hand up to computer_size, then the pot (up to pot_size when
+// that is set), and the rest goes to the computer.
+struct StackedDeal {
+  std::vector<Card> human;
+  std::vector<Card> computer;
+  Card open;
+  std::vector<Card> pot_top;
+  int computer_size = 8;
+  int pot_size = -1;
+  int penalty = 0;
+  int active_suit = 0;  // 0: the open card's suit
+  int suit_requested = 0;
+  int turn = HUMAN;
+};
+
+inline void ApplyDeal(GameState& s, const StackedDeal& d) {
+  std::vector<Card> rest;
+  std::array<int, 53> used{};
+  auto index = [](Card c) { return c.suit == kJokerSuit ? 52 : (c.suit - 1) * 13 + c.rank - 1; };
+  auto use = [&](Card c) { ++used[static_cast<std::size_t>(index(c))]; };
+  for (Card c : d.human) use(c);
+  for (Card c : d.computer) use(c);
+  for (Card c : d.pot_top) use(c);
+  use(d.open);
+  for (int n = 1; n <= kPackSize; ++n) {
+    const Card c = DecodeCard(n);
+    int& u = used[static_cast<std::size_t>(index(c))];
+    if (u > 0) {
+      --u;
+    } else {
+      rest.push_back(c);
+    }
+  }
+  std::vector<Card> pot = d.pot_top;
+  std::vector<Card> computer = d.computer;
+  for (Card c : rest) {
+    if (static_cast<int>(computer.size()) < d.computer_size) {
+      computer.push_back(c);
+    } else if (d.pot_size < 0 || static_cast<int>(pot.size()) < d.pot_size) {
+      pot.push_back(c);
+    } else {
+      computer.push_back(c);
+    }
+  }
+  auto fill = [&](int p, const std::vector<Card>& hand) {
+    for (int i = 1; i <= kPackSize; ++i) {
+      const Card c =
+          i <= static_cast<int>(hand.size()) ? hand[static_cast<std::size_t>(i - 1)] : Card{};
+      s.HandSuit(p, i) = c.suit;
+      s.HandRank(p, i) = c.rank;
+    }
+    s.HandCount(p) = static_cast<Int>(hand.size());
+  };
+  fill(HUMAN, d.human);
+  fill(COMPUTER, computer);
+  for (int i = 1; i <= kPackSize; ++i) {
+    const Card c =
+        i <= static_cast<int>(pot.size()) ? pot[static_cast<std::size_t>(i - 1)] : Card{};
+    s.PotSuit(i) = c.suit;
+    s.PotRank(i) = c.rank;
+  }
+  s.OpenSuit = d.open.suit;
+  s.OpenRank = d.open.rank;
+  s.ActiveSuit = static_cast<Int>(d.active_suit != 0 ? d.active_suit : d.open.suit);
+  s.SuitRequested = static_cast<Int>(d.suit_requested);
+  s.PenaltyCount = static_cast<Int>(d.penalty);
+  s.Turn = static_cast<Int>(d.turn);
+}
+
+inline const std::string kConfirmLine = "║  Spel afbreken? (J/N)  ║";
+
+struct EngineGame {
+  explicit EngineGame(bool monochrome = false, std::uint64_t seed = 1)
+      : con(backend), game(con, StartOptions{monochrome, seed}) {
+    InitDisplay(game);
+    InitCardSymbols(game);
+    backend.ClearTones();
+    backend.SetIdleLimitMs(60 * 1000);
+  }
+  GameState& s() { return game.s; }
+
+  std::string Text(int row, int column, int length) const {
+    std::string out;
+    for (int c = column; c < column + length; ++c)
+      out += EncodeUtf8(Cp437ToUnicode(con.CharAt(row, c)));
+    return out;
+  }
+  int Attr(int row, int column) const { return con.AttrAt(row, column); }
+  bool ConfirmShown() const { return Text(13, 28, 26) == kConfirmLine; }
+  bool SuitWindowShown() const { return Text(12, 16, 14) == "┌────────────┐"; }
+  int Clicks() const {
+    int n = 0;
+    for (const auto& t : backend.Tones()) n += t.hz == 200 && t.ticks == 2;
+    return n;
+  }
+  int TonesOf(int hz) const {
+    int n = 0;
+    for (const auto& t : backend.Tones()) n += t.hz == hz;
+    return n;
+  }
+
+  // The stacked deal replaces the shuffled one at the start of the first move.
+  void StackFirstDeal(const StackedDeal& d) {
+    stacked = d;
+    stacked_pending = true;
+  }
+
+  // Steps the player takes at its next key waits, one per wait; each may check the game and
+  // returns the key to press. When they run out the player ends the match: Esc, then J.
+  std::deque<std::function<std::string()>> steps;
+  void Press(const std::string& key) {
+    steps.push_back([key] { return key; });
+  }
+  void Then(std::function<std::string()> step) { steps.push_back(std::move(step)); }
+  void LayCard(Card c, bool front) {
+    auto step = [this, c] {
+      const int target = Find(c);
+      EXPECT_GT(target, 0) << "the human does not hold the card";
+      const std::string key = KeyTowards(target);
+      if (key != kKeyEnter) LayCard(c, true);
+      return key;
+    };
+    if (front) {
+      steps.push_front(step);
+    } else {
+      steps.push_back(step);
+    }
+  }
+
+  // The human's hand position of a card, 0 when he does not hold it.
+  int Find(Card c) const {
+    const auto& st = game.s;
+    for (int i = 1; i <= st.HandCount(HUMAN); ++i)
+      if (st.HandSuit(HUMAN, i) == c.suit && st.HandRank(HUMAN, i) == c.rank) return i;
+    return 0;
+  }
+  // The arrow key that brings the selection one step towards hand position `target`, or Enter
+  // when it is there.
+  std::string KeyTowards(int target) const {
+    const int selected = game.s.ScrollOffset + game.s.CursorSlot - 1;
+    if (target > selected) return kKeyRight;
+    if (target < selected) return kKeyLeft;
+    return kKeyEnter;
+  }
+  // Steps that walk the selection to card `c` and lay it with Enter.
+  void LayCard(Card c) { LayCard(c, false); }
+
+  bool RoundOver() const { return game.s.HandCount(HUMAN) == 0 || game.s.HandCount(COMPUTER) == 0; }
+  // A player who plays by the rules: the first card that may be laid, else the space bar; Enter
+  // in the suit window, "N" in the confirmation, a space after a round.
+  std::string LegalKey() const {
+    const auto& st = game.s;
+    if (ConfirmShown()) return "N";
+    if (RoundOver()) return kKeySpace;
+    if (SuitWindowShown()) return kKeyEnter;
+    for (int i = 1; i <= st.HandCount(HUMAN); ++i) {
+      if (MayBeLaid(st, st.HandSuit(HUMAN, i), st.HandRank(HUMAN, i))) return KeyTowards(i);
+    }
+    return kKeySpace;
+  }
+
+  std::vector<GameState> move_starts;  // the record at the start of every move
+
+  // The steps become the player at the keyboard.
+  void InstallPlayer() {
+    backend.player = [this]() -> std::string {
+      if (!steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        return step();
+      }
+      return ConfirmShown() ? "J" : kKeyEsc;
+    };
+  }
+
+  // Runs a match with the steps as the player.
+  void Run() {
+    InstallPlayer();
+    game.on_move_start = [this](const GameState&) {
+      if (stacked_pending) {
+        ApplyDeal(game.s, stacked);
+        stacked_pending = false;
+      }
+      move_starts.push_back(game.s);
+    };
+    PlayMatch(game);
+  }
+
+  PlayerBackend backend;
+  Console con;
+  Game game;
+  StackedDeal stacked;
+  bool stacked_pending = false;
+};
+
+inline int Attr(int foreground, int background) {
+  return background * 16 + foreground;
+}
+
+}  // namespace torvel::testing
