@@ -54,6 +54,7 @@ void Table::SetUp(const Round& round) {
   for (Card c : round.pot_top) TakeOut(rest, c);
   TakeOut(rest, round.open);
 
+  std::vector<Card> computer = round.computer;
   std::vector<Card> human = round.human;
   if (human.empty()) {
     for (int k = 0; k < 8 && !rest.empty(); ++k) {
@@ -64,12 +65,13 @@ void Table::SetUp(const Round& round) {
   std::vector<Card> pot = round.pot_top;
   pot.insert(pot.end(), rest.begin(), rest.end());
   if (round.pot >= 0 && static_cast<int>(pot.size()) > round.pot) {
-    human.insert(human.end(), pot.begin() + round.pot, pot.end());
+    auto& spare = round.spare_to == HUMAN ? human : computer;
+    spare.insert(spare.end(), pot.begin() + round.pot, pot.end());
     pot.resize(static_cast<std::size_t>(round.pot));
   }
 
   GameState& st = game.s;
-  FillHand(st, COMPUTER, round.computer);
+  FillHand(st, COMPUTER, computer);
   FillHand(st, HUMAN, human);
   for (int k = 1; k <= kPackSize; ++k) {
     const bool in_pot = k <= static_cast<int>(pot.size());
@@ -108,6 +110,22 @@ std::vector<int> Table::ToneHz() const {
   std::vector<int> hz;
   for (const auto& t : backend.Tones()) hz.push_back(t.hz);
   return hz;
+}
+
+Card ShownFace(const GameState& s, const Screen& screen, int row, int column) {
+  static const char* const kLabels[] = {"  2  ", "  3  ", "  4  ", "  5  ", "  6  ",
+                                        "  7  ", "  8  ", "  9  ", "  10 ", "  B  ",
+                                        "  V  ", "  H  ", "  A  ", "JOKER"};
+  if (Table::Text(screen, row, column, 7) != "┌─────┐") return {};
+  Card c;
+  for (int suit = 1; suit <= 5; ++suit) {
+    if (screen.CharAt(row + 1, column + 3) == s.SuitSymbol(suit)) c.suit = static_cast<Int>(suit);
+  }
+  const std::string label = Table::Text(screen, row + 3, column + 1, 5);
+  for (int rank = 1; rank <= 14; ++rank) {
+    if (label == kLabels[rank - 1]) c.rank = static_cast<Int>(rank);
+  }
+  return c;
 }
 
 std::vector<Card> ComputerHand(const GameState& s) {

@@ -49,7 +49,8 @@ struct Round {
   Card open{};
   std::vector<Card> human{};
   std::vector<Card> pot_top{};
-  int pot = -1;  // pot size; the cards it has no room for go to the human; -1 keeps them all
+  int pot = -1;          // pot size; -1 keeps all the cards left
+  int spare_to = HUMAN;  // who holds the cards the pot has no room for
   int penalty = 0;
   int active_suit = 0;  // 0: the open card's suit
   int suit_requested = 0;
@@ -71,6 +72,10 @@ struct Table {
   Console con;
   Game game;
 };
+
+// The card whose face is drawn with its corner at (row, column), read back from its suit symbol
+// and rank label; (0, 0) when no face is there.
+Card ShownFace(const GameState& s, const Screen& screen, int row, int column);
 
 // The computer's hand as a list, in position order.
 std::vector<Card> ComputerHand(const GameState& s);
