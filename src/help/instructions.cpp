@@ -101,7 +101,7 @@ constexpr PageLine kPage5[] = {
 constexpr PageLine kPage6[] = {
     {5, "BEDIENING COMPUTER"},
     {6, "══════════════════"},
-    {7, "Uw kaarten liggen open onder aan het scherm, die van de computer"},
+    {7, "Uw kaarten liggen open onderaan het scherm, die van de computer"},
     {8, "liggen gedekt bovenaan."},
     {9, "Bent U aan de beurt, dan knippert Uw eerste kaart. Met de"},
     {10, "pijltjestoetsen laat U een andere kaart knipperen, en met Enter"},
@@ -117,7 +117,7 @@ constexpr PageLine kPage6[] = {
 
 constexpr PageLine kPage7[] = {
     {5, "Een kaart kopen, een aantal kaarten pakken en de beurt overslaan"},
-    {6, "doet U allemaal met de spatiebalk. Onder aan het scherm ziet U wat"},
+    {6, "doet U allemaal met de spatiebalk. Onderaan het scherm ziet U wat"},
     {7, "de spatiebalk op dat moment doet. Omdat er steeds maar één van deze"},
     {8, "mogelijkheden kan gelden, heeft de spatiebalk op elk moment maar"},
     {9, "één functie."},
