@@ -152,5 +152,24 @@ TEST(DrawSelectionFrame, DoubleFrameKeepsSymbolAndLabelAndAFaceRestoresIt) {
             (std::vector<std::string>{"┌─────┐", "│  ♣  │", "│     │", "│  H  │", "└═════┘"}));
 }
 
+// A suit outside the encoding is a caller's fault: a checked build stops on it rather than read
+// past the suit tables.
+TEST(DrawCardFaceDeathTest, ASuitOutsideTheEncodingStopsACheckedBuild) {
+#if defined(TORVEL_CHECKED)
+  for (int suit : {0, 6, -3}) {
+    EXPECT_DEATH(
+        {
+          HeadlessGame t;
+          At(t, kRow, kColumn);
+          DrawCardFace(t.game, suit, 1);
+        },
+        "arrays.h:[0-9]+: check failed")
+        << suit;
+  }
+#else
+  GTEST_SKIP() << "bounds checks are off in this build";
+#endif
+}
+
 }  // namespace
 }  // namespace torvel

@@ -79,9 +79,9 @@ TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
     bool left_arrow;
     bool right_arrow;
   };
-  const std::vector<Case> cases = {{9, 1, false, false}, {12, 1, false, true},
-                                   {12, 2, true, true},  {12, 4, true, false},
-                                   {3, 1, false, false}, {10, 2, true, false}};
+  const std::vector<Case> cases = {{9, 1, false, false}, {12, 1, false, true}, {12, 2, true, true},
+                                   {12, 4, true, false}, {3, 1, false, false}, {10, 2, true, false},
+                                   {10, 1, false, true}};
   for (const auto& c : cases) {
     SetHand(HUMAN, c.count);
     t.s().ScrollOffset = static_cast<Int>(c.offset);
@@ -228,6 +228,30 @@ TEST_F(DrawHandsTest, EveryCallRepaintsTheWholeRound) {
   fresh.game.s = t.s();
   DrawHands(fresh.game);
   EXPECT_EQ(t.con.screen().Cells(), fresh.con.screen().Cells());
+}
+
+// A scroll offset that points outside the hand arrays is the caller's fault; a checked build
+// stops on it rather than read outside them.
+TEST_F(DrawHandsTest, AnOffsetOutsideTheHandStopsACheckedBuild) {
+#if defined(TORVEL_CHECKED)
+  struct Case {
+    int count;
+    int offset;
+  };
+  for (const auto& c : std::vector<Case>{{8, 0}, {60, 50}}) {
+    EXPECT_DEATH(
+        {
+          SetHand(HUMAN, kPackSize);
+          t.s().HandCount(HUMAN) = static_cast<Int>(c.count);
+          t.s().ScrollOffset = static_cast<Int>(c.offset);
+          DrawHands(t.game);
+        },
+        "arrays.h:[0-9]+: check failed")
+        << c.offset;
+  }
+#else
+  GTEST_SKIP() << "bounds checks are off in this build";
+#endif
 }
 
 class DrawHandsMonoTest : public DrawHandsTest {
