@@ -5,15 +5,21 @@
 
 namespace torvel {
 
+// kOpening while the device is still being set up in the background; tones queued meanwhile
+// sound once it is open, or are dropped when it turns out there is none.
+enum class AudioState { kOpening, kPlaying, kSilent };
+
 class ToneSink {
  public:
   virtual ~ToneSink() = default;
   // Queues a tone; waits only while the queue is full.
   virtual void Tone(int hz, int ticks) = 0;
+  virtual AudioState State() const { return AudioState::kSilent; }
 };
 
 // The machine's audio output, or a silent sink when `mute` is set or no device answers. Never
-// prints, and never holds up the caller for long.
+// prints, and never holds up the caller for long: the device is opened on a thread of its own,
+// and closing drops whatever is still queued after a fraction of a second.
 std::unique_ptr<ToneSink> OpenAudio(bool mute);
 
 }  // namespace torvel

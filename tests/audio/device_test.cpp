@@ -1,0 +1,212 @@
+// The audio output as the program opens it: muted, without a device, and over SDL's file-writing
+// driver, which paces itself like a sound card and leaves behind what would have sounded.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wave.h"
+#include "console/audio.h"
+#include "console/audio_synth.h"
+
+namespace torvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Everything written to fd 2 while it lives, whoever writes it.
+class StderrCapture {
+ public:
+  StderrCapture() : path_(std::filesystem::temp_directory_path() / "torvel_audio_stderr_XXXXXX") {
+    std::string name = path_.string();
+    const int file = mkstemp(name.data());
+    path_ = name;
+    saved_ = dup(STDERR_FILENO);
+    dup2(file, STDERR_FILENO);
+    close(file);
+  }
+  ~StderrCapture() {
+    Release();
+    std::filesystem::remove(path_);
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  std::string Release() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(path_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  std::filesystem::path path_;
+  int saved_ = -1;
+};
+
+// The audio environment of one test; the variables the tests use are cleared first.
+class AudioEnv {
+ public:
+  explicit AudioEnv(const char* driver, const char* device = nullptr) {
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    if (device != nullptr) {
+      setenv("AUDIODEV", device, 1);
+    }
+  }
+  ~AudioEnv() {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  AudioEnv(const AudioEnv&) = delete;
+  AudioEnv& operator=(const AudioEnv&) = delete;
+};
+
+// A file for SDL's disk driver to write the samples into.
+class DiskFile {
+ public:
+  explicit DiskFile(const char* name) : path_(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove(path_);
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+  }
+  ~DiskFile() { std::filesystem::remove(path_); }
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+
+  bool Exists() const { return std::filesystem::exists(path_); }
+  std::vector<float> Samples() const {
+    std::ifstream in(path_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+AudioState Settled(const ToneSink& sink) {
+  const auto end = Clock::now() + 5s;
+  while (sink.State() == AudioState::kOpening && Clock::now() < end) {
+    std::this_thread::sleep_for(1ms);
+  }
+  return sink.State();
+}
+
+TEST(OpenAudioTest, MutedSinkTouchesNoDeviceAndNeverWaits) {
+  AudioEnv env("disk");
+  DiskFile file("torvel_audio_muted.raw");
+  const auto start = Clock::now();
+  {
+    auto sink = OpenAudio(true);
+    EXPECT_EQ(sink->State(), AudioState::kSilent);
+    for (int i = 0; i < 1000; ++i) {
+      sink->Tone(200, 2);
+    }
+  }
+  EXPECT_LT(MsSince(start), 100.0) << "a thousand tones, 110 s of sound, must not be waited for";
+  EXPECT_FALSE(file.Exists());
+}
+
+#ifdef TORVEL_HAVE_SDL2
+
+// A machine without sound: an unknown driver, and ALSA asked for a card that is not there (ALSA
+// reports that on stderr unless told otherwise).
+struct NoDevice {
+  const char* driver;
+  const char* device;
+};
+
+class NoDeviceTest : public ::testing::TestWithParam<NoDevice> {};
+
+TEST_P(NoDeviceTest, RunsSilentAtOnceAndPrintsNothing) {
+  AudioEnv env(GetParam().driver, GetParam().device);
+  StderrCapture captured;
+  const auto start = Clock::now();
+  auto sink = OpenAudio(false);
+  for (int i = 0; i < 100; ++i) {
+    sink->Tone(500, 2);
+  }
+  const double queued_ms = MsSince(start);
+  const AudioState state = Settled(*sink);
+  for (int i = 0; i < 100; ++i) {
+    sink->Tone(800, 2);
+  }
+  sink.reset();
+  const double total_ms = MsSince(start);
+  const std::string printed = captured.Release();
+  EXPECT_EQ(state, AudioState::kSilent);
+  EXPECT_EQ(printed, "");
+  EXPECT_LT(queued_ms, 50.0) << "opening and queueing must not wait for the device";
+  EXPECT_LT(total_ms, 1000.0) << "finding no device and closing must not hold the program up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
+                         ::testing::Values(NoDevice{"torvel-no-such-driver", nullptr},
+                                           NoDevice{"alsa", "hw:97,0"}));
+
+TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
+  AudioEnv env("disk");
+  DiskFile file("torvel_audio_tones.raw");
+  StderrCapture captured;
+  const std::vector<ToneRequest> tones = {{200, 2}, {500, 2}, {800, 2}, {500, 2},
+                                          {800, 2}, {500, 2}, {80, 10}};
+  {
+    auto sink = OpenAudio(false);
+    ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+    for (const auto& tone : tones) {
+      sink->Tone(tone.hz, tone.ticks);
+    }
+    std::this_thread::sleep_for(1400ms);  // about 0.9 s of sound, and time to spare
+  }
+  EXPECT_EQ(captured.Release(), "");
+  const std::vector<float> s = file.Samples();
+  const testing::Measurement m = testing::Measure(s, 48000);
+  testing::ExpectTones(m, tones, 48000);
+  EXPECT_LE(testing::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+}
+
+TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
+  AudioEnv env("disk");
+  DiskFile file("torvel_audio_cut.raw");
+  auto sink = OpenAudio(false);
+  ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+  for (int i = 0; i < 20; ++i) {
+    sink->Tone(80, 10);  // 11 s of hum
+  }
+  std::this_thread::sleep_for(200ms);
+  const auto start = Clock::now();
+  sink.reset();
+  EXPECT_LT(MsSince(start), 500.0);
+  const std::vector<float> s = file.Samples();
+  const testing::Measurement m = testing::Measure(s, 48000);
+  ASSERT_GT(m.end, m.first);
+  EXPECT_LT((m.end - m.first) / 48.0, 1000.0);
+  EXPECT_LT(std::abs(s[m.end - 1]), 0.02 * ToneStream::kAmplitude);
+  EXPECT_LE(testing::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+}
+
+#endif  // TORVEL_HAVE_SDL2
+
+}  // namespace
+}  // namespace torvel
