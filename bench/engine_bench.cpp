@@ -1,0 +1,152 @@
+// The whole program on the headless console with its virtual clock: the computer against a
+// scripted player who reads the screen and the record as a person reads the table. Measures
+// rounds per second on one core, and the bytes of the glyphs that really change while the
+// selected card blinks (what an ideal terminal update would send).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cards/game_state.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "console/keys.h"
+#include "engine/rules.h"
+#include "shell/menu.h"
+
+namespace torvel {
+namespace {
+
+// Whether row `row` shows the ASCII text `text`, compared code by code so that reading the
+// screen costs the player next to nothing.
+bool RowHas(const Screen& screen, int row, std::string_view text) {
+  std::string codes(kColumns, ' ');
+  for (int column = 1; column <= kColumns; ++column)
+    codes[static_cast<std::size_t>(column - 1)] = static_cast<char>(screen.CharAt(row, column));
+  return codes.find(text) != std::string::npos;
+}
+
+// Plays whole rounds: the first card that may be laid, else the space bar; Enter in the suit
+// window and after a round. After `rounds` rounds it aborts the match and ends the program.
+class ScriptedPlayer : public HeadlessBackend {
+ public:
+  explicit ScriptedPlayer(int rounds) : rounds_wanted_(rounds) {}
+  void Attach(const Game& game) { game_ = &game; }
+  int RoundsPlayed() const { return rounds_played_; }
+
+  void Wait(int ms, WaitKind kind) override {
+    if (kind == WaitKind::kKey && KeysLeft() == 0) {
+      const std::string key = NextKey();
+      if (!key.empty()) Type(key);
+    }
+    HeadlessBackend::Wait(ms, kind);
+  }
+
+ private:
+  std::string NextKey() {
+    const Screen& screen = game_->con.screen();
+    const bool done = rounds_played_ >= rounds_wanted_;
+    if (RowHas(screen, 13, "Spel afbreken?")) return done ? "J" : "N";
+    if (RowHas(screen, 20, "Kies een mogelijkheid")) return done ? "9" : "1";
+    if (RowHas(screen, 23, "Kies een nieuwe kleur")) return kKeyEnter;
+    if (RowHas(screen, 7, "Winnaar") || RowHas(screen, 19, "Winnaar")) {
+      ++rounds_played_;
+      return rounds_played_ >= rounds_wanted_ ? kKeyEsc : kKeyEnter;
+    }
+    if (RowHas(screen, 23, "Kies een kaart")) return HumanMove();
+    return {};
+  }
+
+  // Enter on a card that may be laid, right towards the next one, or the space bar.
+  std::string HumanMove() const {
+    const GameState& s = game_->s;
+    const int selected = s.ScrollOffset + s.CursorSlot - 1;
+    for (int i = selected; i <= s.HandCount(HUMAN); ++i) {
+      if (MayBeLaid(s, s.HandSuit(HUMAN, i), s.HandRank(HUMAN, i)))
+        return i == selected ? kKeyEnter : kKeyRight;
+    }
+    return kKeySpace;
+  }
+
+  const Game* game_ = nullptr;
+  int rounds_wanted_;
+  int rounds_played_ = 0;
+};
+
+// Whole programs of 20 rounds each, a new deal every time.
+void BM_Rounds(benchmark::State& state) {
+  constexpr int kRoundsPerRun = 20;
+  std::uint64_t seed = 1;
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    ScriptedPlayer player(kRoundsPerRun);
+    player.SetIdleLimitMs(60 * 1000);
+    Console con(player);
+    Game game(con, StartOptions{false, seed++});
+    player.Attach(game);
+    ProgramEntry(game);
+    if (player.RoundsPlayed() != kRoundsPerRun) state.SkipWithError("the match did not finish");
+    rounds += player.RoundsPlayed();
+  }
+  state.SetItemsProcessed(rounds);
+  state.counters["rounds_per_s"] =
+      benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Rounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counts the UTF-8 bytes of every cell that differs from the last picture shown, from the
+// moment the human's prompt appears.
+class GlyphCounter : public HeadlessBackend {
+ public:
+  void Present(const Screen& screen) override {
+    if (!counting_ && RowHas(screen, 23, "Kies een kaart")) {
+      counting_ = true;
+      since_ms_ = ElapsedMs();
+      shown_ = screen.Cells();
+    } else if (counting_) {
+      for (int i = 0; i < kCells; ++i) {
+        const auto cell = screen.Cells()[static_cast<std::size_t>(i)];
+        if (cell == shown_[static_cast<std::size_t>(i)]) continue;
+        bytes_ += EncodeUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(cell & 0xFF))).size();
+        shown_[static_cast<std::size_t>(i)] = cell;
+      }
+    }
+    HeadlessBackend::Present(screen);
+  }
+  double BytesPerSecond() const {
+    const auto ms = ElapsedMs() - since_ms_;
+    return ms > 0 ? static_cast<double>(bytes_) * 1000.0 / static_cast<double>(ms) : 0.0;
+  }
+
+ private:
+  bool counting_ = false;
+  std::int64_t since_ms_ = 0;
+  std::uint64_t bytes_ = 0;
+  std::array<std::uint16_t, kCells> shown_{};
+};
+
+// The human's first move left blinking for 20 s of virtual time.
+void BM_BlinkChangedGlyphs(benchmark::State& state) {
+  double bytes_per_second = 0;
+  for (auto _ : state) {
+    GlyphCounter counter;
+    counter.TypeWhenWaiting("1");
+    counter.SetIdleLimitMs(20 * 1000);
+    Console con(counter);
+    Game game(con, StartOptions{false, 7});
+    try {
+      ProgramEntry(game);
+    } catch (const ScriptExhausted&) {
+    }
+    bytes_per_second = counter.BytesPerSecond();
+  }
+  state.counters["changed_glyph_bytes_per_s"] = bytes_per_second;
+}
+BENCHMARK(BM_BlinkChangedGlyphs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace torvel
+
+BENCHMARK_MAIN();
