@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "console/keys.h"
 #include "console/random.h"
 #include "support/game_fixture.h"
+#include "table/game_screen.h"
+#include "table/hands.h"
 
 namespace torvel {
 namespace {
@@ -199,6 +202,38 @@ TEST(ShuffleAndDeal, ARefusedAbortIsConsumedAndTheDealStands) {
   EXPECT_EQ(RoundInvariantError(t.s()), "");
   // The confirmation window is gone again.
   EXPECT_EQ(t.Text(13, 28, 26), std::string(26, ' '));
+}
+
+// A round's first picture, as the match loop makes it: deal, sort, draw.
+TEST(ShuffleAndDeal, TheSortedDealShowsOnTheTable) {
+  const std::vector<std::string> labels = {"  2  ", "  3  ", "  4  ", "  5  ", "  6  ",
+                                           "  7  ", "  8  ", "  9  ", "  10 ", "  B  ",
+                                           "  V  ", "  H  ", "  A  ", "JOKER"};
+  for (std::uint64_t seed : {1u, 2u, 31u}) {
+    HeadlessGame t(false, seed);
+    auto& s = t.s();
+    DrawGameScreen(t.game);
+    ShuffleAndDeal(t.game);
+    SortHands(t.game);
+    s.ScrollOffset = 1;
+    DrawHands(t.game);
+    for (int slot = 1; slot <= 8; ++slot) {
+      const int column = 8 * slot - 3;
+      EXPECT_EQ(t.Text(5, column, 7), "▓▓▓▓▓▓▓") << seed << " slot " << slot;
+      EXPECT_EQ(t.con.CharAt(18, column + 3), s.SuitSymbol(s.HandSuit(HUMAN, slot)));
+      EXPECT_EQ(t.Attr(18, column + 3), testing::Attr(s.SuitColor(s.HandSuit(HUMAN, slot)), 0));
+      EXPECT_EQ(t.Text(20, column + 1, 5),
+                labels[static_cast<std::size_t>(s.HandRank(HUMAN, slot) - 1)]);
+    }
+    EXPECT_EQ(t.Text(5, 69, 7), std::string(7, ' '));
+    EXPECT_EQ(t.Text(17, 69, 7), std::string(7, ' '));
+    EXPECT_EQ(t.con.CharAt(12, 35), s.SuitSymbol(s.OpenSuit));
+    EXPECT_EQ(t.Text(14, 33, 5), labels[static_cast<std::size_t>(s.OpenRank - 1)]);
+    EXPECT_EQ(t.Text(11, 42, 7), "▓▓▓▓▓▓▓");
+    EXPECT_EQ(t.Text(13, 52, 10), std::string(10, ' '));
+    EXPECT_EQ(t.Text(13, 25, 5), std::string(5, ' '));
+    EXPECT_EQ(t.Text(19, 3, 1) + t.Text(19, 77, 1) + t.Text(7, 77, 1), "   ");
+  }
 }
 
 }  // namespace
