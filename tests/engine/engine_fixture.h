@@ -221,7 +221,8 @@ struct EngineGame {
     return kKeySpace;
   }
 
-  std::vector<GameState> move_starts;  // the record at the start of every move
+  std::vector<GameState> move_starts;  // the record at the start of every move with cards
+  int move_start_calls = 0;
 
   // The steps become the player at the keyboard.
   void InstallPlayer() {
@@ -231,9 +232,14 @@ struct EngineGame {
         steps.pop_front();
         return step();
       }
+      if (fallback) return fallback();
       return ConfirmShown() ? "J" : kKeyEsc;
     };
   }
+  // The player once the steps have run out; without it the player ends the match.
+  std::function<std::string()> fallback;
+  // Called at the start of every move, after the stacked deal has been written.
+  std::function<void()> on_move;
 
   // Runs a match with the steps as the player.
   void Run() {
@@ -243,7 +249,10 @@ struct EngineGame {
         ApplyDeal(game.s, stacked);
         stacked_pending = false;
       }
-      move_starts.push_back(game.s);
+      ++move_start_calls;
+      // The move after a hand has emptied only finds the round over.
+      if (!RoundOver()) move_starts.push_back(game.s);
+      if (on_move) on_move();
     };
     PlayMatch(game);
   }

@@ -232,13 +232,15 @@ TEST(HumanTurn, BuyingThenASecondSpacePasses) {
         EXPECT_EQ(t.TonesOf(300), 1);
         EXPECT_EQ(t.TonesOf(200), 1);
         EXPECT_EQ(RoundInvariantError(t.s()), "");
+        t.backend.ClearTones();
       },
       kKeySpace);
   t.Finish();
   ASSERT_GE(t.move_starts.size(), 2u);
   EXPECT_EQ(t.move_starts[1].Turn, COMPUTER);
   EXPECT_EQ(t.move_starts[1].HandCount(HUMAN), 4);
-  EXPECT_EQ(t.TonesOf(80), 1);
+  ASSERT_FALSE(t.backend.Tones().empty());
+  EXPECT_EQ(t.backend.Tones().front().hz, 80);
 }
 
 TEST(HumanTurn, TypedAheadKeysAreDrained) {

@@ -1,0 +1,345 @@
+// Whole rounds and matches: who starts, the round end with its message and score, the keys
+// around it, and the abort from every place that can reach the confirmation.
+#include <gtest/gtest.h>
+
+#include "console/text.h"
+#include "engine_fixture.h"
+
+namespace torvel::testing {
+namespace {
+
+const std::string kHumanWins = " Winnaar: Speler....... (druk op een toets) ";
+const std::string kComputerWins = " Winnaar: Computer....... (druk op een toets) ";
+const std::string kSideLine = "│" + Repeat(" ", 76) + "│";
+
+StackedDeal HumanHolds(std::vector<Card> human, Card open = Heart(kNine)) {
+  StackedDeal d;
+  d.human = std::move(human);
+  d.open = open;
+  return d;
+}
+
+struct Match : EngineGame {
+  explicit Match(const StackedDeal& d) { StackFirstDeal(d); }
+  Match() = default;
+  void At(std::function<void()> check, const std::string& key) {
+    Then([check, key] {
+      check();
+      return key;
+    });
+  }
+  std::vector<int> LastTones(std::size_t n) const {
+    std::vector<int> hz;
+    const auto& tones = backend.Tones();
+    for (std::size_t i = tones.size() - std::min(n, tones.size()); i < tones.size(); ++i)
+      hz.push_back(tones[i].hz * 100 + tones[i].ticks);
+    return hz;
+  }
+};
+
+TEST(Match, HumanWinsTheRoundWithHisLastCard) {
+  Match m(HumanHolds({Heart(5)}));
+  m.LayCard(Heart(5));
+  m.At(
+      [&] {
+        ASSERT_TRUE(m.RoundOver());
+        EXPECT_EQ(m.LastTones(5), (std::vector<int>{50002, 80002, 50002, 80002, 50002}));
+        EXPECT_EQ(m.Text(19, 19, 44), kHumanWins);
+        EXPECT_EQ(m.Attr(19, 19), Attr(15, 4));
+        for (int row : {17, 18, 20, 21}) EXPECT_EQ(m.Text(row, 2, 78), kSideLine) << row;
+        EXPECT_EQ(m.Text(19, 2, 17), "│" + Repeat(" ", 16));
+        EXPECT_EQ(m.Attr(17, 10), Attr(15, 2));
+        EXPECT_EQ(m.Text(13, 52, 10), Repeat(" ", 10));
+        // The computer's cards and the open card stay.
+        EXPECT_EQ(m.Text(5, 5, 7), Repeat("▓", 7));
+        EXPECT_EQ(m.Text(14, 33, 5), "  6  ");
+        EXPECT_EQ(m.Text(25, 7, 12), "SPELER :   1");
+        EXPECT_EQ(m.Text(25, 62, 14), "COMPUTER :   0");
+        EXPECT_EQ(m.Attr(25, 7), Attr(15, 1));
+        EXPECT_EQ(m.s().HumanScore, 1);
+        EXPECT_EQ(m.s().ComputerScore, 0);
+        EXPECT_EQ(m.s().NextStarter, COMPUTER);
+      },
+      "q");
+  m.Run();
+  ASSERT_GE(m.move_starts.size(), 2u);
+  // The loser starts the next round, on a fresh deal.
+  EXPECT_EQ(m.move_starts[1].Turn, COMPUTER);
+  EXPECT_EQ(m.move_starts[1].HandCount(HUMAN), 8);
+  EXPECT_EQ(m.move_starts[1].HumanScore, 1);
+}
+
+TEST(Match, ComputerWinsTheRoundBeforeTheHumanMovesAgain) {
+  StackedDeal d = HumanHolds({Heart(3), Spade(4), Club(5)});
+  d.computer = {Heart(5)};
+  d.computer_size = 1;
+  d.turn = COMPUTER;
+  Match m(d);
+  m.At(
+      [&] {
+        ASSERT_TRUE(m.RoundOver());
+        EXPECT_EQ(m.s().HandCount(COMPUTER), 0);
+        EXPECT_EQ(m.move_starts.size(), 1u);
+        EXPECT_EQ(m.Text(7, 18, 46), kComputerWins);
+        EXPECT_EQ(m.Attr(7, 18), Attr(15, 4));
+        for (int row : {5, 6, 8, 9}) EXPECT_EQ(m.Text(row, 2, 78), kSideLine) << row;
+        EXPECT_EQ(m.Text(17, 5, 7), "┌─────┐");
+        EXPECT_EQ(m.Text(25, 62, 14), "COMPUTER :   1");
+        EXPECT_EQ(m.Text(25, 7, 12), "SPELER :   0");
+        EXPECT_EQ(m.Attr(25, 62), Attr(15, 1));
+        EXPECT_EQ(m.s().NextStarter, HUMAN);
+      },
+      kKeyEnter);
+  m.Run();
+  ASSERT_GE(m.move_starts.size(), 2u);
+  EXPECT_EQ(m.move_starts[1].Turn, HUMAN);
+  EXPECT_EQ(m.move_starts[1].ComputerScore, 1);
+}
+
+TEST(Match, MonochromeWinnerMessageIsWhiteOnBlack) {
+  EngineGame mono(/*monochrome=*/true);
+  StackedDeal d = HumanHolds({Heart(5)});
+  mono.StackFirstDeal(d);
+  mono.LayCard(Heart(5));
+  mono.Then([&] {
+    EXPECT_EQ(mono.Text(19, 19, 44), kHumanWins);
+    EXPECT_EQ(mono.Attr(19, 19), Attr(15, 0));
+    EXPECT_EQ(mono.Attr(25, 7), Attr(mono.s().SchemeFg(4), mono.s().SchemeBg(4)));
+    EXPECT_EQ(mono.Text(25, 7, 12), "SPELER :   1");
+    return kKeyEsc;
+  });
+  mono.Run();
+  EXPECT_EQ(mono.s().AbortFlag, 1);
+}
+
+TEST(Match, SevenAsTheLastCardEndsTheRound) {
+  Match m(HumanHolds({Heart(kSeven)}));
+  m.LayCard(Heart(kSeven));
+  m.At(
+      [&] {
+        EXPECT_TRUE(m.RoundOver());
+        EXPECT_EQ(m.move_starts.size(), 1u);
+        EXPECT_EQ(m.s().HumanScore, 1);
+      },
+      kKeyEsc);
+  m.Run();
+}
+
+TEST(Match, KeysDuringTheRoundEndAreDiscarded) {
+  Match m(HumanHolds({Heart(5)}));
+  std::int64_t laid_at = 0, key_at = 0;
+  m.Then([&] {
+    laid_at = m.backend.ElapsedMs();
+    // During the flash, the pause and the tones.
+    for (int ms : {300, 700, 1200, 1600}) m.backend.TypeAt(laid_at + ms, "x");
+    return kKeyEnter;
+  });
+  m.Then([&] {
+    // Had a typed key ended the wait, this would be the next round.
+    EXPECT_TRUE(m.RoundOver());
+    EXPECT_EQ(m.move_starts.size(), 1u);
+    EXPECT_GT(m.backend.ElapsedMs() - laid_at, 1600);
+    key_at = m.backend.ElapsedMs();
+    return "y";
+  });
+  std::int64_t next_round_at = 0;
+  m.on_move = [&] {
+    if (m.move_starts.size() == 2 && next_round_at == 0) next_round_at = m.backend.ElapsedMs();
+  };
+  m.Run();
+  EXPECT_GT(next_round_at, key_at);
+}
+
+TEST(Match, EscAfterARoundRefusedStartsTheNextRoundAtOnce) {
+  Match m(HumanHolds({Heart(5)}));
+  m.LayCard(Heart(5));
+  m.Press(kKeyEsc);
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "N");
+  m.At(
+      [&] {
+        EXPECT_EQ(m.s().AbortFlag, 0);
+        EXPECT_FALSE(m.RoundOver());
+        EXPECT_GE(m.move_starts.size(), 2u);
+        EXPECT_EQ(m.Text(19, 19, 44).find("Winnaar"), std::string::npos);
+      },
+      kKeyEsc);
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+}
+
+// Plays whole rounds by the rules on shuffled deals.
+TEST(Match, HumanStartsTheFirstRoundAndTheLoserTheNext) {
+  for (std::uint64_t seed : {1, 2, 3, 4}) {
+    EngineGame m(false, seed);
+    std::vector<int> starters, winners;
+    bool round_starting = true;
+    int asks_this_round = 0;
+    m.on_move = [&] {
+      if (round_starting) starters.push_back(m.s().Turn);
+      round_starting = false;
+    };
+    m.fallback = [&]() -> std::string {
+      if (m.ConfirmShown()) return "J";
+      if (++asks_this_round > 5000) {
+        ADD_FAILURE() << "a round of seed " << seed << " did not end";
+        return kKeyEsc;
+      }
+      if (m.RoundOver() && !round_starting) {
+        winners.push_back(m.s().HandCount(HUMAN) == 0 ? HUMAN : COMPUTER);
+        EXPECT_EQ(m.Text(25, 7, 12), "SPELER :" + FormatNumber(m.s().HumanScore, 4));
+        EXPECT_EQ(m.Text(25, 62, 14), "COMPUTER :" + FormatNumber(m.s().ComputerScore, 4));
+        round_starting = true;
+        asks_this_round = 0;
+        return winners.size() == 3 ? kKeyEsc : kKeySpace;
+      }
+      return m.LegalKey();
+    };
+    m.Run();
+    ASSERT_EQ(winners.size(), 3u) << seed;
+    ASSERT_EQ(starters.size(), 3u) << seed;
+    EXPECT_EQ(starters[0], HUMAN) << seed;
+    for (int r = 1; r < 3; ++r) EXPECT_EQ(starters[r], 3 - winners[r - 1]) << seed << "," << r;
+    int human = 0;
+    for (int w : winners) human += w == HUMAN;
+    EXPECT_EQ(m.s().HumanScore, human) << seed;
+    EXPECT_EQ(m.s().ComputerScore, 3 - human) << seed;
+    EXPECT_EQ(m.s().AbortFlag, 1);
+  }
+}
+
+// The abort from every place that asks for the confirmation: each returns from the match with
+// AbortFlag set, the game left as it was, and no further move.
+TEST(Abort, DuringTheKeyDrainBeforeTheDeal) {
+  Match m;
+  m.backend.TypeAt(200, kKeyEsc);  // in the first pause
+  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 0) << "not dealt yet"; }, "J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().HandCount(HUMAN), 0);
+  EXPECT_TRUE(m.move_starts.empty());
+}
+
+TEST(Abort, DuringTheDeal) {
+  Match m;
+  m.backend.TypeAt(750, kKeyEsc);  // in the pause just before the deal
+  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 8) << "dealt"; }, "j");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_TRUE(m.move_starts.empty());
+  EXPECT_FALSE(m.ConfirmShown());
+}
+
+TEST(Abort, DuringTheHumansTurn) {
+  Match m(HumanHolds({Heart(5), Spade(3)}));
+  m.Press(kKeyRight);
+  m.Press(kKeyEsc);
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.move_starts.size(), 1u);
+  EXPECT_EQ(m.s().CursorSlot, 2);
+  EXPECT_FALSE(m.ConfirmShown());
+  EXPECT_EQ(m.backend.Asked(), 3);
+}
+
+TEST(Abort, DuringTheHumansPenaltyDraw) {
+  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)}, Club(kTwo));
+  d.penalty = 2;
+  Match m(d);
+  m.Then([&] {
+    m.backend.TypeAt(m.backend.ElapsedMs() + 500, kKeyEsc);  // while the first card comes in
+    return kKeySpace;
+  });
+  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, "J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().TakingPenalty, 0);
+  EXPECT_EQ(m.s().HandCount(HUMAN), 3);
+  EXPECT_EQ(m.move_starts.size(), 1u);
+}
+
+TEST(Abort, DuringTheComputersPenaltyDraw) {
+  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)}, Club(kTwo));
+  d.computer = {Heart(6), Spade(kTen), Diamond(13)};
+  d.computer_size = 3;
+  d.penalty = 2;
+  d.turn = COMPUTER;
+  Match m(d);
+  m.on_move = [&] {
+    if (m.move_start_calls == 1) m.backend.TypeAt(m.backend.ElapsedMs() + 500, kKeyEsc);
+  };
+  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, "J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().TakingPenalty, 0);
+  EXPECT_EQ(m.s().HandCount(COMPUTER), 4);
+  EXPECT_EQ(m.move_starts.size(), 1u);
+  EXPECT_EQ(m.backend.Asked(), 1);
+}
+
+TEST(Abort, EscTypedDuringTheComputersMove) {
+  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)});
+  d.computer = {Heart(4), Spade(kTen), Diamond(13)};
+  d.computer_size = 3;
+  d.turn = COMPUTER;
+  Match m(d);
+  m.on_move = [&] {
+    if (m.move_start_calls == 1) {
+      m.backend.TypeAt(m.backend.ElapsedMs() + 100, "x");
+      m.backend.TypeAt(m.backend.ElapsedMs() + 200, kKeyEsc);
+    }
+  };
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().HandCount(COMPUTER), 2) << "the computer laid its heart";
+  EXPECT_EQ(m.move_starts.size(), 1u);
+  EXPECT_EQ(m.backend.Asked(), 1);
+}
+
+TEST(Abort, InTheSuitWindow) {
+  Match m(HumanHolds({Club(kJack), Heart(5)}));
+  m.LayCard(Club(kJack));
+  m.At([&] { EXPECT_TRUE(m.SuitWindowShown()); }, kKeyEsc);
+  m.Press("J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().OpenRank, kJack);
+  EXPECT_EQ(m.s().ActiveSuit, 2);
+  EXPECT_EQ(m.move_starts.size(), 1u);
+  EXPECT_TRUE(m.SuitWindowShown());
+}
+
+TEST(Abort, AtTheRoundEnd) {
+  Match m(HumanHolds({Heart(5)}));
+  m.LayCard(Heart(5));
+  m.At([&] { EXPECT_TRUE(m.RoundOver()); }, kKeyEsc);
+  m.Press("J");
+  m.Run();
+  EXPECT_EQ(m.s().AbortFlag, 1);
+  EXPECT_EQ(m.s().HumanScore, 1);
+  EXPECT_EQ(m.move_starts.size(), 1u);
+  EXPECT_EQ(m.Text(19, 19, 44), kHumanWins);
+}
+
+TEST(Abort, EveryMatchStartsAfresh) {
+  Match m(HumanHolds({Heart(5)}));
+  m.LayCard(Heart(5));
+  m.Press(kKeyEsc);
+  m.Press("J");
+  m.Run();
+  ASSERT_EQ(m.s().HumanScore, 1);
+  m.s().AbortFlag = 0;
+  m.move_starts.clear();
+  m.Press(kKeyEsc);
+  m.Press("J");
+  m.Run();
+  ASSERT_EQ(m.move_starts.size(), 1u);
+  EXPECT_EQ(m.move_starts[0].HumanScore, 0);
+  EXPECT_EQ(m.move_starts[0].Turn, HUMAN);
+  EXPECT_EQ(m.move_starts[0].HandCount(HUMAN), 8);
+  EXPECT_EQ(m.Text(25, 7, 12), "SPELER :   0");
+}
+
+}  // namespace
+}  // namespace torvel::testing
