@@ -16,9 +16,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
       message(FATAL_ERROR "not installed: ${path}")
     endif()
   endforeach()
-  if(NOT IS_EXECUTABLE "${STAGE}/${BINDIR}/torvel")
-    message(FATAL_ERROR "${BINDIR}/torvel is not executable")
-  endif()
   # The installed program must be the one it says it is, and start without the build tree.
   execute_process(COMMAND "${STAGE}/${BINDIR}/torvel" --version
                   OUTPUT_VARIABLE version_text RESULT_VARIABLE version_status)
