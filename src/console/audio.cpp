@@ -167,6 +167,7 @@ void OpenDevice(const std::shared_ptr<Device>& device) {
     device->queue.Clear();
   }
   device->settled.notify_all();
+  SDL_TLSCleanup();  // SDL keeps its error text per thread, and this thread is none of its own
 }
 
 template <typename Done>

@@ -67,7 +67,10 @@ class AudioEnv {
   explicit AudioEnv(const char* driver, const char* device = nullptr) {
     unsetenv("AUDIODEV");
     unsetenv("SDL_DISKAUDIOFILE");
-    setenv("SDL_AUDIODRIVER", driver, 1);
+    unsetenv("SDL_AUDIODRIVER");
+    if (driver != nullptr) {
+      setenv("SDL_AUDIODRIVER", driver, 1);
+    }
     if (device != nullptr) {
       setenv("AUDIODEV", device, 1);
     }
@@ -128,19 +131,8 @@ TEST(OpenAudioTest, MutedSinkTouchesNoDeviceAndNeverWaits) {
   EXPECT_FALSE(file.Exists());
 }
 
-#ifdef TORVEL_HAVE_SDL2
-
-// A machine without sound: an unknown driver, and ALSA asked for a card that is not there (ALSA
-// reports that on stderr unless told otherwise).
-struct NoDevice {
-  const char* driver;
-  const char* device;
-};
-
-class NoDeviceTest : public ::testing::TestWithParam<NoDevice> {};
-
-TEST_P(NoDeviceTest, RunsSilentAtOnceAndPrintsNothing) {
-  AudioEnv env(GetParam().driver, GetParam().device);
+// What a machine without sound must see: silence at once, nothing printed, no time lost.
+void ExpectSilentAtOnceAndQuiet() {
   StderrCapture captured;
   const auto start = Clock::now();
   auto sink = OpenAudio(false);
@@ -159,6 +151,39 @@ TEST_P(NoDeviceTest, RunsSilentAtOnceAndPrintsNothing) {
   EXPECT_EQ(printed, "");
   EXPECT_LT(queued_ms, 50.0) << "opening and queueing must not wait for the device";
   EXPECT_LT(total_ms, 1000.0) << "finding no device and closing must not hold the program up";
+}
+
+bool MachineHasSound() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::filesystem::path user = runtime != nullptr ? runtime : "/nonexistent";
+  return std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") != nullptr ||
+         std::filesystem::exists(user / "pulse" / "native") ||
+         std::filesystem::exists(user / "pipewire-0");
+}
+
+// The case of CI and of a server: every driver SDL tries by itself finds nothing.
+TEST(OpenAudioTest, DefaultOutputWithoutSoundDeviceIsSilentAtOnceAndQuiet) {
+  if (MachineHasSound()) {
+    GTEST_SKIP() << "this machine has a sound device or server";
+  }
+  AudioEnv env(nullptr);
+  ExpectSilentAtOnceAndQuiet();
+}
+
+#ifdef TORVEL_HAVE_SDL2
+
+// A machine without sound: an unknown driver, and ALSA asked for a card that is not there (ALSA
+// reports that on stderr unless told otherwise).
+struct NoDevice {
+  const char* driver;
+  const char* device;
+};
+
+class NoDeviceTest : public ::testing::TestWithParam<NoDevice> {};
+
+TEST_P(NoDeviceTest, RunsSilentAtOnceAndPrintsNothing) {
+  AudioEnv env(GetParam().driver, GetParam().device);
+  ExpectSilentAtOnceAndQuiet();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
@@ -181,9 +206,9 @@ TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
   }
   EXPECT_EQ(captured.Release(), "");
   const std::vector<float> s = file.Samples();
-  const testing::Measurement m = testing::Measure(s, 48000);
-  testing::ExpectTones(m, tones, 48000);
-  EXPECT_LE(testing::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+  const wave::Measurement m = wave::Measure(s, 48000);
+  wave::ExpectTones(m, tones, 48000);
+  EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
 }
 
 TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
@@ -199,11 +224,11 @@ TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
   sink.reset();
   EXPECT_LT(MsSince(start), 500.0);
   const std::vector<float> s = file.Samples();
-  const testing::Measurement m = testing::Measure(s, 48000);
+  const wave::Measurement m = wave::Measure(s, 48000);
   ASSERT_GT(m.end, m.first);
   EXPECT_LT((m.end - m.first) / 48.0, 1000.0);
   EXPECT_LT(std::abs(s[m.end - 1]), 0.02 * ToneStream::kAmplitude);
-  EXPECT_LE(testing::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+  EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
 }
 
 #endif  // TORVEL_HAVE_SDL2

@@ -13,23 +13,23 @@
 namespace torvel {
 namespace {
 
-using testing::ExpectTones;
-using testing::LargestStep;
-using testing::Measure;
-using testing::Measurement;
+using wave::ExpectTones;
+using wave::LargestStep;
+using wave::Measure;
+using wave::Measurement;
 
 constexpr int kRate = 48000;
 constexpr double kA = ToneStream::kAmplitude;
 constexpr double kMsPerSample = 1000.0 / kRate;
 
-using testing::TicksMs;
+using wave::TicksMs;
 
 // The click, the round-end melody and the pass hum, queued at once as the game queues them.
 const std::vector<ToneRequest> kGameTones = {{200, 2}, {500, 2}, {800, 2}, {500, 2},
                                              {800, 2}, {500, 2}, {80, 10}};
 
 // The longest run of samples near zero strictly inside [from, to).
-std::size_t LongestQuietRun(const std::vector<float>& s, std::size_t from, std::size_t to) {
+std::size_t LongestQuietRun(std::span<const float> s, std::size_t from, std::size_t to) {
   std::size_t longest = 0;
   std::size_t run = 0;
   for (std::size_t i = from; i < to; ++i) {
@@ -39,9 +39,9 @@ std::size_t LongestQuietRun(const std::vector<float>& s, std::size_t from, std::
   return longest;
 }
 
-void ExpectFades(const std::vector<float>& s, const Measurement& m) {
-  const std::size_t fade = static_cast<std::size_t>(ToneStream::kFadeSeconds * kRate);
-  const std::size_t ms = kRate / 1000;
+void ExpectFades(const std::vector<float>& s, const Measurement& m, int rate = kRate) {
+  const auto fade = static_cast<std::size_t>(ToneStream::kFadeSeconds * rate);
+  const auto ms = static_cast<std::size_t>(rate / 1000);
   EXPECT_LT(std::abs(s[m.first]), 0.02 * kA);
   EXPECT_LT(std::abs(s[m.end - 1]), 0.02 * kA);
   // Half a millisecond into the sound and before its end the level is still well below full...
@@ -54,18 +54,25 @@ void ExpectFades(const std::vector<float>& s, const Measurement& m) {
   EXPECT_LE(LongestQuietRun(s, full, m.end - fade - 1), 1U);
 }
 
-TEST(ToneStreamTest, GameTonesSoundInOrderWithTheirFrequenciesAndLengths) {
-  const std::vector<float> s = RenderTones(kGameTones, kRate);
-  const Measurement m = Measure(s, kRate);
-  ExpectTones(m, kGameTones, kRate);
+// At the rate asked for, and at the other rate a device commonly gives instead, where the
+// game's half periods are no whole number of samples.
+class GameTonesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GameTonesTest, SoundInOrderWithTheirFrequenciesAndLengthsAndNoClick) {
+  const int rate = GetParam();
+  const std::vector<float> s = RenderTones(kGameTones, rate);
+  const Measurement m = Measure(s, rate);
+  ExpectTones(m, kGameTones, rate);
   EXPECT_LE(LargestStep(s), 2 * kA + 1e-6);
-  ExpectFades(s, m);
+  ExpectFades(s, m, rate);
   double total = 0;
   for (const auto& tone : kGameTones) {
     total += TicksMs(tone.ticks);
   }
-  EXPECT_NEAR((m.end - m.first) * kMsPerSample, total, 5.0);
+  EXPECT_NEAR((m.end - m.first) * 1000.0 / rate, total, 5.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, GameTonesTest, ::testing::Values(48000, 44100));
 
 TEST(ToneStreamTest, ChunkSizeOfTheCallbackChangesNoSample) {
   const std::vector<float> big = RenderTones(kGameTones, kRate, 1024);

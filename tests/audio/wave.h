@@ -12,7 +12,7 @@
 
 #include "console/audio_synth.h"
 
-namespace torvel::testing {
+namespace torvel::wave {
 
 struct MeasuredTone {
   double hz;
@@ -111,4 +111,4 @@ inline double LargestStep(std::span<const float> s) {
   return largest;
 }
 
-}  // namespace torvel::testing
+}  // namespace torvel::wave
