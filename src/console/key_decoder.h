@@ -1,0 +1,66 @@
+// Turns the bytes a terminal sends into ReadKey's key strings: escape sequences for cursor and
+// function keys, UTF-8 characters, and a lone Esc once no sequence follows it. Pure code: bytes
+// and the times they arrived go in, keys come out, nothing sleeps.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+
+namespace torvel {
+
+// A key the game has no name for (Alt combinations, F11, keypad 5, a garbled sequence): still
+// a key, so a key loop refuses it with a click, but it matches nothing.
+inline const std::string kKeyUnknown = ExtendedKey(0);
+
+// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key.
+inline constexpr std::int64_t kEscTimeoutMs = 25;
+// How long a sequence already under way may wait for its next byte.
+inline constexpr std::int64_t kSequenceTimeoutMs = 100;
+// Parameter bytes a control sequence may hold before it is given up as garbage.
+inline constexpr std::size_t kMaxSequenceBytes = 32;
+
+class KeyDecoder {
+ public:
+  // `utf8`: whether bytes from 128 up are UTF-8; otherwise each is a key without a name.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // One byte that arrived at `now_ms` (any steady clock, in milliseconds).
+  void Feed(std::uint8_t byte, std::int64_t now_ms);
+  void Feed(std::string_view bytes, std::int64_t now_ms);
+  // Settles a sequence whose next byte is overdue at `now_ms`: a lone Esc becomes Esc.
+  void Expire(std::int64_t now_ms);
+  // When Expire will next have something to settle, if a sequence is under way.
+  std::optional<std::int64_t> Deadline() const;
+  // Drops a half-read sequence; keys already decoded stay.
+  void DropPartial();
+
+  bool HasKey() const { return !keys_.empty(); }
+  // The oldest decoded key; "" when there is none.
+  std::string NextKey();
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kCsiBracket, kSs3, kMouse, kSkip, kUtf8 };
+
+  void Ground(std::uint8_t byte, std::int64_t now_ms);
+  void Csi(std::uint8_t byte, std::int64_t now_ms);
+  void Ss3(std::uint8_t byte, std::int64_t now_ms);
+  void Utf8(std::uint8_t byte, std::int64_t now_ms);
+  void DispatchCsi(char final_byte);
+  void Emit(std::string key);
+  void Enter(State state, std::int64_t now_ms);
+
+  bool utf8_;
+  State state_ = State::kGround;
+  std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
+  std::string params_;         // parameter and intermediate bytes of a control sequence
+  int pending_bytes_ = 0;      // UTF-8 continuation bytes or mouse report bytes still to come
+  char32_t code_point_ = 0;
+  std::deque<std::string> keys_;
+};
+
+}  // namespace torvel

@@ -1,0 +1,135 @@
+// The terminal back end: shows the screen model in a terminal through ncurses, reads the keys
+// from standard input itself, and turns signals into an orderly exit, a suspend or a repaint.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/audio.h"
+#include "console/backend.h"
+#include "console/key_decoder.h"
+#include "console/screen.h"
+
+namespace torvel {
+
+// Thrown out of Present, PollKey and Wait when the program must end at once: Ctrl-C, SIGTERM,
+// SIGHUP, or a terminal that went away (reported as SIGHUP). The catcher restores the
+// terminal first and then ends the program by the same signal. Deliberately not an
+// std::exception, so no handler for ordinary errors swallows it.
+struct TerminalExit {
+  int signal_number;
+};
+
+// How the terminal can show the 16 text colours.
+enum class ColourMode {
+  kMono,     // no colour at all: normal, bright, reverse and blinking only
+  kEight,    // 8 colours: the bright foregrounds as bold
+  kSixteen,  // 16 colours
+};
+
+// How one attribute byte shows. Colours are curses colour numbers.
+struct CellLook {
+  int foreground = 7;
+  int background = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool hidden = false;  // foreground and background alike: the glyph cannot be seen
+  bool operator==(const CellLook&) const = default;
+};
+
+CellLook LookOf(std::uint8_t attribute, ColourMode mode);
+// The colour pair of a look: 1 + background x colours + foreground; 0 (the terminal's own
+// colours) in monochrome.
+int PairOf(const CellLook& look, ColourMode mode);
+
+// Where the 80x25 model stands in a terminal of `lines` x `columns`.
+struct Layout {
+  bool fits = false;
+  int top = 0;          // terminal row of the first shown model row, 0-based
+  int left = 0;         // terminal column of model column 1, 0-based
+  int dropped_row = 0;  // the blank model row left out on a 24-row terminal, or 0
+  int need_rows = 25;   // rows this screen needs: 24 when a row of it may be left out
+  bool operator==(const Layout&) const = default;
+};
+
+// Whether model row `row` (1-based) is blank from end to end: only blank glyphs on one
+// background.
+bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row);
+Layout PlanLayout(const std::array<std::uint16_t, kCells>& cells, int lines, int columns);
+// The message shown while the terminal is too small, broken into lines of at most `width`.
+std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int columns, int lines,
+                                         int width);
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal on standard input and output. When that cannot be done (not a
+  // terminal, a terminal type the system does not know) the terminal is left untouched and
+  // the result is null, with a Dutch message for standard error in `error`.
+  static std::unique_ptr<TerminalBackend> Open(ToneSink& tones, std::string& error);
+  // The reason Open would refuse, or "" when the terminal can be used. Touches nothing.
+  static std::string CheckTerminal();
+
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Gives the terminal back exactly as it was found; safe to call twice.
+  void Restore();
+
+  void Present(const Screen& screen) override;
+  std::string PollKey() override;
+  std::int64_t NowMs() override;
+  void Wait(int ms, WaitKind kind) override;
+  void Tone(int hz, int ticks) override { tones_.Tone(hz, ticks); }
+  bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
+  void SetMonochrome(bool monochrome) override;
+
+ private:
+  struct Glyph;
+  TerminalBackend(ToneSink& tones, void* screen, bool utf8);
+
+  // Acts on the signals that came in: throws TerminalExit, suspends, or takes a new size and
+  // (with `render`) repaints. True when the terminal was resized or resumed.
+  bool HandleSignals(bool render);
+  void Suspend();
+  void TakeNewSize();
+  // Draws the last presented model; blocks while the terminal is too small for it.
+  void Render();
+  void ShowTooSmall(const Layout& layout);
+  void WaitForLargerTerminal();
+  void DrawCell(int y, int x, std::uint16_t cell);
+  // Blanks the whole terminal in light grey on black (the terminal's own colours in monochrome).
+  void FillBackground();
+  // Defines the colour pairs the first time colours are drawn.
+  void SetUpColours();
+  // Reads what standard input holds into the decoder; `wait_ms` < 0 blocks until something
+  // happens. Returns false when only a signal or the timeout ended the wait.
+  bool ReadInput(int wait_ms);
+  void DrainWakeups();
+  std::int64_t SteadyMs() const;
+
+  ToneSink& tones_;
+  void* screen_;  // the curses SCREEN
+  bool utf8_;
+  bool active_ = true;
+  ColourMode colour_mode_ = ColourMode::kMono;
+  ColourMode terminal_colours_ = ColourMode::kMono;
+  KeyDecoder decoder_;
+  std::vector<Glyph> glyphs_;
+  std::array<std::uint16_t, kCells> model_{};
+  std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
+  Layout layout_;
+  bool repaint_ = true;  // the whole screen must be sent again
+  bool has_model_ = false;
+  bool colours_ready_ = false;
+  std::uint64_t version_ = ~std::uint64_t{0};
+  std::chrono::steady_clock::time_point start_;
+  std::int64_t start_day_ms_ = 0;
+};
+
+}  // namespace torvel

@@ -1,0 +1,97 @@
+#include "shell/options.h"
+
+#include <charconv>
+
+namespace torvel {
+namespace {
+
+constexpr std::string_view kHint = " Zie 'torvel --help'.";
+
+CommandLine Error(std::string message) {
+  CommandLine line;
+  line.action = CommandLine::Action::kError;
+  line.error = "torvel: " + std::move(message) + std::string(kHint);
+  return line;
+}
+
+// A whole number of 0 or more that fits the seed, written in decimal digits only.
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+  std::uint64_t value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  bool help = false;
+  bool version = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--mono") {
+      line.mono = true;
+    } else if (arg == "--mute") {
+      line.mute = true;
+    } else if (arg == "--seed" || arg.starts_with("--seed=")) {
+      std::string value;
+      if (arg == "--seed") {
+        if (i + 1 == args.size()) return Error("--seed vraagt een getal.");
+        value = args[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      line.seed = ParseSeed(value);
+      if (!line.seed) {
+        return Error("--seed vraagt een geheel getal van 0 of meer, niet '" + value + "'.");
+      }
+    } else if (arg.starts_with("-")) {
+      return Error("onbekende optie '" + arg + "'.");
+    } else {
+      return Error("onverwacht argument '" + arg + "'.");
+    }
+  }
+  if (help) {
+    line.action = CommandLine::Action::kHelp;
+  } else if (version) {
+    line.action = CommandLine::Action::kVersion;
+  }
+  return line;
+}
+
+bool WantsMonochrome(const CommandLine& line, const char* no_color) {
+  return line.mono || (no_color != nullptr && no_color[0] != '\0');
+}
+
+std::string UsageText() {
+  return "Gebruik: torvel [OPTIE]...\n"
+         "Torvel: het kaartspel voor één speler tegen de computer, op een tekstscherm van\n"
+         "80x25 tekens.\n"
+         "\n"
+         "Opties:\n"
+         "  --mono      zonder kleuren spelen, in de grijstinten van een zwart-witscherm\n"
+         "              (ook als de omgevingsvariabele NO_COLOR gezet is)\n"
+         "  --seed N    het schudden laten beginnen bij getal N, zodat de delingen van\n"
+         "              een partij te herhalen zijn\n"
+         "  --mute      zonder geluid spelen\n"
+         "  --help      deze hulp tonen en stoppen\n"
+         "  --version   het versienummer tonen en stoppen\n"
+         "\n"
+         "Toetsen: pijltjes links en rechts kiezen een kaart, Enter legt haar op, de\n"
+         "spatiebalk koopt of past, Esc breekt het spel af; PgUp en PgDn bladeren door\n"
+         "de uitleg. Ctrl-C stopt het programma direct, Ctrl-Z zet het even stil.\n"
+         "\n"
+         "Het scherm moet minstens 80x24 tekens groot zijn.\n";
+}
+
+std::string VersionText() {
+  return std::string("torvel ") + TORVEL_VERSION + "\n";
+}
+
+}  // namespace torvel

@@ -1,0 +1,32 @@
+// The command line: what the player may ask of a run before the screen is taken over.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvel {
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kError };
+  Action action = Action::kRun;
+  bool mono = false;
+  bool mute = false;
+  std::optional<std::uint64_t> seed;
+  std::string error;  // one line naming the problem when action is kError
+};
+
+// Exit status of a run that stops at the command line: 0 for help and version, 2 for an error.
+inline constexpr int kUsageErrorStatus = 2;
+
+// Reads the arguments after the program name. Pure: prints nothing and touches nothing.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Whether the run shows no colours: --mono, or a non-empty NO_COLOR (`no_color` may be null).
+bool WantsMonochrome(const CommandLine& line, const char* no_color);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace torvel

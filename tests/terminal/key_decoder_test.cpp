@@ -1,0 +1,145 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace torvel {
+namespace {
+
+// Every key the decoder gives for `bytes` arriving together, after the Esc timeout has passed.
+std::vector<std::string> Decode(const std::string& bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  decoder.Feed(bytes, 1000);
+  decoder.Expire(1000 + kSequenceTimeoutMs);
+  std::vector<std::string> keys;
+  while (decoder.HasKey()) keys.push_back(decoder.NextKey());
+  return keys;
+}
+
+using Keys = std::vector<std::string>;
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  Keys keys;
+};
+
+const std::string kInsert = ExtendedKey(kScanInsert);
+const std::string kDelete = ExtendedKey(kScanDelete);
+std::string F(int n) {
+  return ExtendedKey(kScanF1 + n - 1);
+}
+
+TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
+  const std::vector<Case> cases = {
+      {"letter", "a", {"a"}},
+      {"digits in a burst", "19", {"1", "9"}},
+      {"carriage return is Enter", "\r", {kKeyEnter}},
+      {"line feed is Enter", "\n", {kKeyEnter}},
+      {"space", " ", {kKeySpace}},
+      {"tab", "\t", {std::string(1, kTab)}},
+      {"DEL is Backspace", "\x7f", {std::string(1, kBackspace)}},
+      {"BS is Backspace", "\b", {std::string(1, kBackspace)}},
+      {"CSI cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {kKeyUp, kKeyDown, kKeyRight, kKeyLeft}},
+      {"SS3 cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD", {kKeyUp, kKeyDown, kKeyRight, kKeyLeft}},
+      {"Home and End, letter forms",
+       "\x1b[H\x1b[F\x1bOH\x1bOF",
+       {kKeyHome, kKeyEnd, kKeyHome, kKeyEnd}},
+      {"Home and End, tilde forms",
+       "\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+       {kKeyHome, kKeyEnd, kKeyHome, kKeyEnd}},
+      {"PgUp and PgDn", "\x1b[5~\x1b[6~", {kKeyPgUp, kKeyPgDn}},
+      {"Insert and Delete", "\x1b[2~\x1b[3~", {kInsert, kDelete}},
+      {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}},
+      {"F1-F5 as tilde",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+       {F(1), F(2), F(3), F(4), F(5)}},
+      {"F6-F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(6), F(7), F(8), F(9), F(10)}},
+      {"F1-F5 of the Linux console", "\x1b[[A\x1b[[E", {F(1), F(5)}},
+      {"modified cursor keys are the keys",
+       "\x1b[1;5C\x1b[1;2D\x1b[1;3A",
+       {kKeyRight, kKeyLeft, kKeyUp}},
+      {"modified editing keys", "\x1b[5;5~\x1b[3;2~", {kKeyPgUp, kDelete}},
+      {"modified F1", "\x1b[1;2P", {F(1)}},
+      {"modifier after SS3", "\x1bO5D", {kKeyLeft}},
+      {"keypad Enter in application mode", "\x1bOM", {kKeyEnter}},
+      {"keypad digit in application mode", "\x1bOp\x1bOy", {"0", "9"}},
+      {"rxvt shifted cursor key", "\x1b[d", {kKeyLeft}},
+      {"back tab", "\x1b[Z", {ExtendedKey(15)}},
+      {"unknown final byte", "\x1b[5X", {kKeyUnknown}},
+      {"unknown tilde number", "\x1b[99~", {kKeyUnknown}},
+      {"F11 and F12", "\x1b[23~\x1b[24~", {ExtendedKey(133), ExtendedKey(134)}},
+      {"Alt+letter is Esc and the letter", "\x1bx", {kKeyEsc, "x"}},
+      {"two Esc keys", "\x1b\x1b", {kKeyEsc, kKeyEsc}},
+      {"Esc before a sequence", "\x1b\x1b[C", {kKeyEsc, kKeyRight}},
+      {"UTF-8 letter with a CP437 code", "\xc3\xa9", {std::string(1, '\x82')}},
+      {"UTF-8 character without a CP437 code", "\xe2\x82\xac", {kKeyUnknown}},
+      {"four-byte UTF-8", "\xf0\x9f\x98\x80", {kKeyUnknown}},
+      {"stray continuation byte", "\x80", {kKeyUnknown}},
+      {"broken UTF-8 then a letter", "\xc3z", {kKeyUnknown, "z"}},
+      {"X10 mouse report swallowed", "\x1b[M !!a", {"a"}},
+      {"SGR mouse report swallowed", "\x1b[<0;12;5M\x1b[<0;12;5mb", {"b"}},
+      {"focus reports swallowed", "\x1b[I\x1b[Oc", {"c"}},
+      {"bracketed paste markers swallowed", "\x1b[200~x\x1b[201~", {"x"}},
+      {"terminal reply swallowed", "\x1b[?1;2c", {}},
+      {"control byte inside a sequence", "\x1b[5\x03", {kKeyUnknown, std::string(1, '\x03')}},
+      {"NUL is a key without a name", std::string(1, '\0'), {kKeyUnknown}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndItsRestIsSwallowed) {
+  const std::string bytes = "\x1b[" + std::string(kMaxSequenceBytes + 10, '1') + "~q";
+  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, "q"}));
+}
+
+TEST(KeyDecoder, HighBytesOutsideUtf8AreKeysWithoutAName) {
+  EXPECT_EQ(Decode("\xc3\xa9", false), (Keys{kKeyUnknown, kKeyUnknown}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsForItsTimeoutOnly) {
+  KeyDecoder decoder;
+  decoder.Feed(0x1b, 100);
+  ASSERT_TRUE(decoder.Deadline().has_value());
+  EXPECT_EQ(*decoder.Deadline(), 100 + kEscTimeoutMs);
+  decoder.Expire(100 + kEscTimeoutMs - 1);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Expire(100 + kEscTimeoutMs);
+  EXPECT_EQ(decoder.NextKey(), kKeyEsc);
+  EXPECT_FALSE(decoder.Deadline().has_value());
+  EXPECT_LE(kEscTimeoutMs, 50);
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
+  KeyDecoder decoder;
+  decoder.Feed(0x1b, 100);
+  decoder.Feed('[', 110);
+  decoder.Expire(100 + kEscTimeoutMs + 5);  // past the lone-Esc time, but a sequence is open
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed('D', 140);
+  EXPECT_EQ(decoder.NextKey(), kKeyLeft);
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+TEST(KeyDecoder, StalledSequenceBecomesOneUnknownKey) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;", 100);
+  decoder.Expire(100 + kSequenceTimeoutMs);
+  EXPECT_EQ(decoder.NextKey(), kKeyUnknown);
+  decoder.Feed('C', 300);
+  EXPECT_EQ(decoder.NextKey(), "C");
+}
+
+TEST(KeyDecoder, DropPartialForgetsTheSequenceButKeepsDecodedKeys) {
+  KeyDecoder decoder;
+  decoder.Feed("a\x1b[", 100);
+  decoder.DropPartial();
+  decoder.Expire(10000);
+  EXPECT_EQ(decoder.NextKey(), "a");
+  EXPECT_FALSE(decoder.HasKey());
+}
+
+}  // namespace
+}  // namespace torvel

@@ -1,0 +1,78 @@
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace torvel {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineTest, AcceptsEveryOption) {
+  const auto line = ParseCommandLine({"--mono", "--mute", "--seed", "42"});
+  EXPECT_EQ(line.action, Action::kRun);
+  EXPECT_TRUE(line.mono);
+  EXPECT_TRUE(line.mute);
+  ASSERT_TRUE(line.seed.has_value());
+  EXPECT_EQ(*line.seed, 42u);
+
+  const auto plain = ParseCommandLine({});
+  EXPECT_EQ(plain.action, Action::kRun);
+  EXPECT_FALSE(plain.mono || plain.mute || plain.seed.has_value());
+
+  EXPECT_EQ(ParseCommandLine({"--seed=7"}).seed, 7u);
+  EXPECT_EQ(ParseCommandLine({"--seed", "18446744073709551615"}).seed, 18446744073709551615u);
+  EXPECT_EQ(ParseCommandLine({"--seed", "0"}).seed, 0u);
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverARun) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseCommandLine({"--mono", "--version"}).action, Action::kVersion);
+  EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::kHelp);
+  EXPECT_NE(UsageText().find("--seed N"), std::string::npos);
+  EXPECT_EQ(VersionText(), std::string("torvel ") + TORVEL_VERSION + "\n");
+}
+
+TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--colour"}, "'--colour'"},
+      {{"-h"}, "'-h'"},
+      {{"spel"}, "'spel'"},
+      {{"--seed"}, "--seed"},
+      {{"--seed", "abc"}, "'abc'"},
+      {{"--seed", "-5"}, "'-5'"},
+      {{"--seed", "+5"}, "'+5'"},
+      {{"--seed", "4.5"}, "'4.5'"},
+      {{"--seed", "12x"}, "'12x'"},
+      {{"--seed", ""}, "''"},
+      {{"--seed", "18446744073709551616"}, "'18446744073709551616'"},
+      {{"--seed="}, "''"},
+      {{"--help", "--bogus"}, "'--bogus'"},
+  };
+  for (const auto& c : cases) {
+    const auto line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, Action::kError) << c.named;
+    EXPECT_NE(line.error.find(c.named), std::string::npos) << line.error;
+    EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+    EXPECT_EQ(line.error.rfind("torvel: ", 0), 0u) << line.error;
+  }
+  EXPECT_EQ(kUsageErrorStatus, 2);
+}
+
+TEST(CommandLineTest, MonochromeByOptionOrByANonEmptyNoColor) {
+  const auto plain = ParseCommandLine({});
+  const auto mono = ParseCommandLine({"--mono"});
+  EXPECT_FALSE(WantsMonochrome(plain, nullptr));
+  EXPECT_FALSE(WantsMonochrome(plain, ""));
+  EXPECT_TRUE(WantsMonochrome(plain, "1"));
+  EXPECT_TRUE(WantsMonochrome(mono, nullptr));
+}
+
+}  // namespace
+}  // namespace torvel
