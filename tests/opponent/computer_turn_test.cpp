@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "opponent/computer.h"
 #include "round_builder.h"
 
@@ -239,6 +240,22 @@ TEST(ComputerTurn, APassSweepsTheComputersRow) {
     EXPECT_EQ(Table::Text(frame, 17, 5, 7), "┌─────┐");
   }
   EXPECT_TRUE(computer_row_blanked);
+}
+
+// Keys are read only in the penalty draw; a confirmed abort there ends the turn with no lay,
+// no purchase and no pass.
+TEST(ComputerTurn, AbortConfirmedDuringThePenaltyDrawEndsTheTurnAtOnce) {
+  Table t;
+  t.SetUp({.computer = {Pip(1, 5)}, .open = Pip(4, 2), .penalty = 4});
+  t.backend.TypeAt(500, kKeyEsc);  // during the first pass's pause, read after the first card
+  t.backend.TypeWhenWaiting("J");
+  ComputerTurn(t.game);
+  EXPECT_EQ(t.s().AbortFlag, 1);
+  EXPECT_EQ(t.s().TakingPenalty, 0);
+  EXPECT_EQ(t.s().HandCount(COMPUTER), 2);
+  EXPECT_EQ(t.s().PenaltyCount, 4);
+  EXPECT_EQ(t.ToneHz(), (std::vector<int>{250, 150}));
+  EXPECT_EQ(Name({t.s().OpenSuit, t.s().OpenRank}), Name(Pip(4, 2)));
 }
 
 // The same generator state, hand and table give the same move; a different seed may not.
