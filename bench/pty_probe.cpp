@@ -28,6 +28,7 @@ constexpr std::string_view kMenuText = "Kies een mogelijkheid";
 constexpr std::string_view kTurnText = "Kies een kaart";
 constexpr std::string_view kConfirmText = "Spel afbreken?";
 constexpr std::string_view kDoubleCorner = "\xE2\x95\x94";  // the selection frame's corner
+constexpr std::string_view kSingleCorner = "\xE2\x94\x8C";  // a card's own corner
 constexpr std::string_view kCursorRight = "\x1b[C";
 constexpr std::string_view kCursorLeft = "\x1b[D";
 
@@ -181,14 +182,16 @@ void Blink(double seconds, char** argv) {
 }
 
 // Sends `keys` right after the selected card showed its double frame, so that the next change
-// of the blink itself is still far off, and times the first output that follows.
+// of the blink itself is still far off, and times the arrival of the card's single frame: the
+// selection leaving it.
 double KeyToChange(Child& child, std::string_view keys) {
   child.Mark();
   if (!child.WaitFor(kDoubleCorner, 3000)) Die("the selected card does not blink");
   child.Read(3);  // the rest of the frame's burst
+  child.Mark();
   const auto sent = Clock::now();
   child.Send(keys);
-  if (child.Read(500, true) == 0) Die("no change on the screen after a key");
+  if (!child.WaitFor(kSingleCorner, 500)) Die("no change on the screen after a key");
   return MsSince(sent);
 }
 

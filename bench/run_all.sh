@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Measures the real binary side by side with its yardsticks and prints one table:
+#   bench/run_all.sh [BUILD_DIR]      (default: build; the build must be configured already)
+# BENCH_SECONDS sets the length of each CPU measurement (default 10; a core's CPU time is
+# counted in 1/100 s, so 10 s resolve 0.1 %).
+# CPU while waiting and peak memory come from the program running in tmux; start-up, blink
+# bytes and key latency from a pseudo-terminal (bench/pty_probe); rounds per second and the
+# glyph bytes a blink really changes from the headless engine (bench/engine_bench).
+set -euo pipefail
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+
+cmake --build "$build" -j "$(nproc)" --target torvel pty_probe min_ncurses >/dev/null
+have_engine_bench=0
+if cmake --build "$build" -j "$(nproc)" --target engine_bench >/dev/null 2>&1; then
+  have_engine_bench=1
+fi
+bin=$build/torvel
+probe=$build/bench/pty_probe
+
+# shellcheck source=../tests/e2e/tmux_lib.sh
+source "$here/../tests/e2e/tmux_lib.sh" "$bin"
+set +e
+trap cleanup EXIT
+
+rows=()
+add_row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }'; }
+
+measure_seconds=${BENCH_SECONDS:-10}
+clock_ticks=$(getconf CLK_TCK)
+peak_kb=0
+
+game_pid() {
+  local shell_pid
+  shell_pid=$(pane_pid)
+  pgrep -P "$shell_pid" -x torvel | head -1
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Percent of one core the game uses over a few seconds from now.
+cpu_percent() {
+  local pid=$1 before after
+  before=$(cpu_ticks "$pid")
+  sleep "$measure_seconds"
+  after=$(cpu_ticks "$pid")
+  awk -v d=$((after - before)) -v t="$clock_ticks" -v s="$measure_seconds" \
+    'BEGIN { printf "%.2f", 100 * d / t / s }'
+}
+
+note_peak_memory() {
+  local kb
+  kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$1/status")
+  ((kb > peak_kb)) && peak_kb=$kb
+}
+
+fresh_game() {
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+  start 80 25 "$@"
+  wait_for "Kies een mogelijkheid" 10
+}
+
+measure_wait() {
+  local name=$1 pid value
+  pid=$(game_pid)
+  sleep 1
+  value=$(cpu_percent "$pid")
+  note_peak_memory "$pid"
+  add_row "CPU while waiting: $name" "$value %" "busy poll: 100 %" "$(ratio "$value" 100)" "< 1 %"
+}
+
+# Waits in each kind of wait, one after the other.
+fresh_game
+measure_wait "main menu"
+keys 2
+wait_for "INSTRUKTIES" 5
+measure_wait "instructions"
+keys Escape
+wait_for "Kies een mogelijkheid" 5
+keys 1
+wait_for "Kies een kaart" 10
+measure_wait "human's turn (blinking)"
+keys Escape
+wait_for "Spel afbreken?" 5
+measure_wait "confirmation"
+keys n
+wait_gone "Spel afbreken?" 5
+
+# The suit window needs a jack in the human's first hand: try seeds until one deals one.
+jack_slot() {
+  local line c s
+  line=$(row 20)
+  for ((s = 1; s <= 8; s++)); do
+    c=$((8 * s - 3))
+    [[ ${line:c:5} == "  B  " ]] && { echo "$s"; return 0; }
+  done
+  return 1
+}
+suit_measured=0
+for seed in $(seq 1 40); do
+  fresh_game -- --seed "$seed"
+  keys 1
+  wait_for "Kies een kaart" 10
+  slot=$(jack_slot) || continue
+  for ((i = 1; i < slot; i++)); do keys Right; sleep 0.3; done
+  keys Enter
+  wait_for "Kies een nieuwe kleur" 5
+  measure_wait "suit window"
+  suit_measured=1
+  break
+done
+((suit_measured)) || add_row "CPU while waiting: suit window" "no jack dealt in 40 seeds" "" "" "< 1 %"
+"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+
+# Bytes on the terminal while the first card blinks, against the glyph bytes that change.
+blink=$("$probe" blink 5 env TERM=tmux-256color "$bin" --seed 7 | awk '{ print $2 }')
+changed="-"
+rounds="-"
+if ((have_engine_bench)); then
+  json=$("$build/bench/engine_bench" --benchmark_format=json 2>/dev/null)
+  changed=$(awk -F': ' '/"changed_glyph_bytes_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.1f", $2 }' <<<"$json")
+  rounds=$(awk -F': ' '/"rounds_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.0f", $2 }' <<<"$json")
+fi
+add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
+  "$(ratio "$blink" "$changed")" "ratio < 3"
+
+# Key to screen change.
+latency=$("$probe" latency 21 env TERM=tmux-256color "$bin" --seed 7)
+right=$(awk '/^right_left_ms/ { print $2 }' <<<"$latency")
+esc=$(awk '/^esc_confirm_ms/ { print $2 }' <<<"$latency")
+add_row "Key to screen: cursor right/left in the turn (median)" "$right ms" "" "" "< 20 ms"
+add_row "Key to screen: Esc to the confirmation (median)" "$esc ms" "" "" "< 20 ms"
+
+# Start-up to the first title screen against a minimal ncurses program's whole run.
+startup=$("$probe" startup 15 env TERM=tmux-256color "$bin" | awk '{ print $2 }')
+minimal=$("$probe" lifetime 15 env TERM=tmux-256color "$build/bench/min_ncurses" | awk '{ print $2 }')
+add_row "Start-up to the title screen (median)" "$startup ms" "minimal ncurses: $minimal ms" \
+  "$(ratio "$startup" "$minimal")" "ratio < 1.5"
+# How much of that is loading the program and its libraries alone.
+loading=$("$probe" lifetime 15 "$bin" --version | awk '{ print $2 }')
+add_row "Loading alone: torvel --version (median)" "$loading ms" "minimal ncurses: $minimal ms" \
+  "$(ratio "$loading" "$minimal")" ""
+
+add_row "Peak memory (VmHWM)" "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB" \
+  "" "" "< 16 MB"
+add_row "Headless rounds per second, one core" "$rounds" "" "" ">= 1000"
+
+echo "| measure | Torvel | yardstick | ratio | goal |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+
+# The other helpers' measurements, when they are there.
+for extra in menu_wait.sh audio_idle.sh; do
+  if [[ -f $here/$extra ]]; then
+    echo
+    echo "== $extra"
+    bash "$here/$extra" "$build" || echo "($extra failed)"
+  fi
+done
