@@ -18,7 +18,10 @@ fail() {
 }
 
 # start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server with
-# TERM=tmux-256color (override with TERM=... among the ENV).
+# TERM=tmux-256color (override with TERM=... among the ENV). When the game has ended the pane
+# shows "TTY:same" (or "TTY:changed", when the terminal modes differ from those before the
+# start) and then "EXIT:status". The pane's shell catches SIGINT, so Ctrl-C ends only the game,
+# while the game itself still starts with SIGINT at its default.
 start() {
   local cols=$1 rows=$2
   shift 2
@@ -27,7 +30,8 @@ start() {
   (($#)) && shift
   args=("$@")
   "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "env TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); echo \"EXIT:\$?\"; sleep 30"
+    "trap : INT; before=\$(stty -g); env TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
+[ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
   "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
 }
 
@@ -59,3 +63,40 @@ wait_gone() {
 
 # row N: line N (1-based) of the screen.
 row() { capture | sed -n "${1}p"; }
+
+# game_pid: the process id of the game (the pane's shell runs it as its child).
+game_pid() {
+  local pid i
+  for ((i = 0; i < 100; i++)); do
+    pid=$(pgrep -P "$(pane_pid)" -f -- "$TORVEL_BIN" | head -1 || true)
+    [[ -n $pid ]] && { echo "$pid"; return 0; }
+    sleep 0.05
+  done
+  fail "no game process found"
+}
+
+# wait_exit [SECONDS]: waits until the game has ended; prints its exit status.
+wait_exit() {
+  local limit=${1:-10} i status
+  for ((i = 0; i < limit * 20; i++)); do
+    status=$(capture | grep -o 'EXIT:[0-9]*' | tail -1 || true)
+    [[ -n $status ]] && { echo "${status#EXIT:}"; return 0; }
+    sleep 0.05
+  done
+  fail "the game did not end within ${limit}s"
+}
+
+# expect_restored: the game has ended and left the terminal as it found it: the same terminal
+# modes, the normal screen and a visible cursor.
+expect_restored() {
+  wait_exit >/dev/null
+  capture | grep -q 'TTY:same' || fail "the terminal modes were not restored"
+  local flags
+  flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}')
+  [[ $flags == "0 1" ]] || fail "alternate screen / cursor flags after the exit: $flags"
+}
+
+# cpu_ticks PID: user + system CPU time the process has used, in clock ticks.
+cpu_ticks() {
+  awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Signals end the real program at once and give the terminal back as it was: Ctrl-C (130),
+# SIGTERM (143), SIGHUP (129). Ctrl-Z suspends it and a continue brings the screen back whole.
+source "$(dirname "$0")/tmux_lib.sh"
+export LC_ALL=C.UTF-8
+MENU="Kies een mogelijkheid"
+
+# ends_by HOW STATUS: starts the game, ends it by HOW, and checks status and terminal.
+ends_by() {
+  local how=$1 expected=$2 pid status
+  start 80 25 -- --mute
+  wait_for "$MENU"
+  pid=$(game_pid)
+  case $how in
+    ctrl-c) keys C-c ;;
+    *) kill "-$how" "$pid" ;;
+  esac
+  status=$(wait_exit 2)
+  [[ $status == "$expected" ]] || fail "$how ended with $status, not $expected"
+  expect_restored
+  kill -0 "$pid" 2>/dev/null && fail "the game is still running after $how"
+  cleanup
+}
+
+ends_by ctrl-c 130
+ends_by TERM 143
+ends_by HUP 129
+ends_by QUIT 131
+
+# Ctrl-C in the middle of a pause (the title's wait, a match's animations) is just as quick:
+# start a match and interrupt it at once.
+start 80 25 -- --mute --seed 5
+wait_for "$MENU"
+keys 1
+sleep 0.2
+keys C-c
+[[ $(wait_exit 2) == 130 ]] || fail "Ctrl-C during a match"
+expect_restored
+cleanup
+
+# Ctrl-Z under a shell with job control: the terminal is given back while the game is stopped,
+# and `fg` brings the whole screen back.
+"${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
+  "env -i PATH=$PATH HOME=$HOME TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
+wait_for "prompt>"
+keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
+wait_for "$MENU"
+sleep 0.2
+before=$(capture)
+pid=$(pgrep -f -- "^$TORVEL_BIN --mute" | head -1)
+[[ -n $pid ]] || fail "no game process"
+keys C-z
+wait_for "Stopped" 2
+state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$pid/stat")
+[[ $state == T ]] || fail "Ctrl-Z did not stop the game (state $state)"
+flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}')
+[[ $flags == "0 1" ]] || fail "while stopped: alternate screen / cursor $flags"
+keys "fg" Enter
+wait_for "$MENU" 2
+sleep 0.3
+[[ $(capture) == "$before" ]] || fail "the screen did not come back whole after fg"
+keys 9
+wait_for "prompt> fg"
+sleep 0.2
+keys 'echo EXIT:$?' Enter
+wait_for "EXIT:0"
+[[ $("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
+  fail "alternate screen / cursor after the exit"
+# The shell's line editing works again: a typed command runs and echoes.
+keys "echo ok-\$((6 * 7))" Enter
+wait_for "ok-42"
+echo "PASS signals"
