@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Terminal input that is not a key: pasted text, bursts of hundreds of keys, unknown escape
+# sequences and mouse reports change nothing on the screen; a resize in the middle of an
+# animation, of the suit window and of the confirmation window brings the whole screen back.
+source "$(dirname "$0")/tmux_lib.sh"
+export LC_ALL=C.UTF-8
+
+# The screen with the selected card's blink folded away: its double frame reads as single.
+steady_screen() {
+  capture | sed 's/╔/┌/g; s/╗/┐/g; s/╚/└/g; s/╝/┘/g; s/═/─/g; s/║/│/g'
+}
+
+# expect_same BEFORE WHAT: the steady screen still equals BEFORE.
+expect_same() {
+  local now
+  now=$(steady_screen)
+  [[ $now == "$1" ]] || fail "$2 changed the screen: $(diff <(echo "$1") <(echo "$now") | head -20)"
+}
+
+# settle: lets the game read and refuse what was sent, and its clicks die away.
+settle() { sleep "${1:-0.6}"; }
+
+# expect_table_whole: every fixed part of the game screen stands where it belongs.
+expect_table_whole() {
+  local edge line r
+  printf -v edge '─%.0s' $(seq 76)
+  [[ $(row 1) == "      Torvel      "* ]] || fail "the title bar is broken"
+  [[ $(row 3) == " ┌${edge}┐ " ]] || fail "the table's top edge is broken"
+  for ((r = 4; r <= 22; r++)); do
+    line=$(row "$r")
+    [[ ${line:1:1} == "│" && ${line:78:1} == "│" ]] || fail "the table's side is broken on row $r"
+  done
+  line=$(row 23)
+  [[ ${line:1:1} == "└" && ${line:78:1} == "┘" ]] || fail "the table's bottom edge is broken"
+  line=$(row 25)
+  [[ $line == *"SPELER :"* && $line == *"COMPUTER :"* ]] || fail "the status bar is broken"
+  line=$(row 17)
+  [[ ${line:4:1} == "┌" || ${line:4:1} == "╔" ]] || fail "the human's row of cards is missing"
+}
+
+# Sends each argument as raw bytes, written in hex.
+raw() { "${TMUX_CMD[@]}" send-keys -t "$SESSION" -H "$@"; }
+hex() { printf '%s' "$1" | od -An -v -tx1; }
+
+unknown_sequences=(
+  $'\e[99~' $'\e[1;5P' $'\e[24;7~' $'\eO5X' $'\e[?1;2c' $'\e[>0;95;0c'
+  $'\e[57;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28x'
+  $'\eOQ\eOR\eOS' $'\e[200~geplakt\e[201~'
+)
+mouse_reports=($'\e[<0;10;10M' $'\e[<0;10;10m' $'\e[<64;40;12M' $'\e[M !!' $'\e[M#@8' $'\e[<35;70;20M')
+
+send_all() {
+  local s
+  for s in "$@"; do
+    # shellcheck disable=SC2046
+    raw $(hex "$s")
+  done
+}
+
+# --- Main menu: pasted text, unknown sequences and mouse reports start nothing.
+start 80 25 -- --mute --seed 5
+wait_for "Kies een mogelijkheid"
+title=$(steady_screen)
+keys -l "Hallo wereld, dit is geplakte tekst: ëéü ♥ 345678 <>!?"
+"${TMUX_CMD[@]}" set-buffer -b pasted "Nog meer tekst, nu als paste: abcdef 0345678"
+"${TMUX_CMD[@]}" paste-buffer -p -b pasted -t "$SESSION"
+send_all "${unknown_sequences[@]}" "${mouse_reports[@]}"
+settle 1
+expect_same "$title" "text, escape sequences and mouse reports in the menu"
+
+# --- The human's turn: the same, and bursts, answered by one refusal each.
+keys 1
+wait_for "Kies een kaart" 10
+settle
+turn=$(steady_screen)
+keys -l "Geplakt:hallo,wereld;ëéü-♥-<>?!"
+"${TMUX_CMD[@]}" paste-buffer -p -b pasted -t "$SESSION"
+settle 1
+# The pasted buffer holds spaces, which buy a card: a paste is keys, so that is fair. Only the
+# letters' refusals are checked here; the bought card is part of the new picture.
+turn=$(steady_screen)
+send_all "${unknown_sequences[@]}"
+settle 1
+expect_same "$turn" "unknown escape sequences in the turn"
+send_all "${mouse_reports[@]}"
+settle 1
+expect_same "$turn" "mouse reports in the turn"
+
+burst=()
+for ((i = 0; i < 400; i++)); do burst+=(Up); done
+keys "${burst[@]}"
+burst=()
+for ((i = 0; i < 300; i++)); do burst+=(a F5 Home); done
+keys "${burst[@]}"
+settle 1
+expect_same "$turn" "a burst of 1300 keys without meaning"
+# The burst left no backlog: Esc is answered at once.
+keys Escape
+wait_for "Spel afbreken? (J/N)" 3
+keys n
+wait_gone "Spel afbreken?" 3
+settle
+expect_same "$turn" "the refused confirmation after the burst"
+
+# --- Resize while the confirmation window stands: it comes back whole, and so does the table.
+keys Escape
+wait_for "Spel afbreken? (J/N)" 3
+settle 0.3
+confirm=$(steady_screen)
+resize 60 18
+settle 0.5
+resize 80 25
+settle 0.5
+expect_same "$confirm" "a resize under the confirmation window"
+keys n
+wait_gone "Spel afbreken?" 3
+settle
+expect_same "$turn" "the confirmation refused after the resize"
+
+# --- Resize in the middle of an animation: the pass bar and the computer's move after it.
+# The prompt tells whether the space bar buys (then it passes on the second press) or passes.
+if row 23 | grep -qF "Kaart kopen"; then
+  keys Space
+  wait_for "Geen kaart opgooien" 5
+  settle 0.3
+fi
+keys Space
+sleep 0.15
+resize 50 20
+sleep 0.4
+resize 80 25
+wait_for "Kies een kaart" 30
+settle
+expect_table_whole
+
+keys Escape
+wait_for "Spel afbreken? (J/N)" 3
+keys j
+wait_for "Kies een mogelijkheid" 5
+keys 9
+expect_restored
+
+# --- Resize while the suit window stands: the first seed that deals the human a jack.
+jack_slot() {
+  local line s
+  line=$(row 20)
+  for ((s = 1; s <= 8; s++)); do
+    [[ ${line:8*s-3:5} == "  B  " ]] && { echo "$s"; return 0; }
+  done
+  return 1
+}
+found=0
+for seed in $(seq 1 40); do
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  start 80 25 -- --mute --seed "$seed"
+  wait_for "Kies een mogelijkheid"
+  keys 1
+  wait_for "Kies een kaart" 10
+  slot=$(jack_slot) || continue
+  found=1
+  break
+done
+((found)) || fail "no seed from 1 to 40 dealt the human a jack"
+for ((i = 1; i < slot; i++)); do
+  keys Right
+  sleep 0.3
+done
+keys Enter
+wait_for "Kies een nieuwe kleur" 5
+settle 0.3
+# The selected suit and its marker blink: rows 13 and 14 are compared by their fixed parts.
+window_rows() { steady_screen | sed '13,14d'; }
+suit=$(window_rows)
+resize 40 12
+settle 0.5
+resize 80 25
+settle 0.5
+now=$(window_rows)
+[[ $now == "$suit" ]] || fail "a resize under the suit window: $(diff <(echo "$suit") <(echo "$now") | head)"
+line=$(row 14)
+[[ ${line:15:1} == "└" && ${line:28:1} == "┘" ]] || fail "the suit window's bottom edge is broken"
+# The window still works: Enter chooses, and the game goes on to the computer's move.
+keys Enter
+wait_gone "Kies een nieuwe kleur" 5
+wait_for "Kies een kaart" 30
+expect_table_whole
+keys Escape
+wait_for "Spel afbreken? (J/N)" 3
+keys j
+wait_for "Kies een mogelijkheid" 5
+keys 9
+expect_restored
+echo "PASS"
