@@ -76,32 +76,39 @@ void ToneStream::Fill(std::span<float> out) {
   if (stop_requested_.load() && !stopping_) {
     BeginStop();
   }
-  for (float& sample : out) {
-    double sum = 0;
-    double filled = 0;
-    while (filled < 1.0) {
-      if (!active_ && !StartFromSilence()) {
-        break;
-      }
-      if (!ending_decided_ && remaining_ <= fade_samples_ + 1.0) {
-        DecideEnding();
-      }
-      const double span = std::min(1.0 - filled, remaining_);
-      const double gain = Gain(elapsed_ + span / 2, remaining_ - span / 2);
-      sum += gain * (SquareIntegral(phase_ + step_ * span) - SquareIntegral(phase_)) / step_;
-      phase_ += step_ * span;
-      phase_ -= std::floor(phase_);
-      remaining_ -= span;
-      elapsed_ += span;
-      filled += span;
-      if (remaining_ <= kEndEpsilon) {
-        EndTone();
-      }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    // Silence looks at the queue once a callback, not once a sample: idle sound costs nothing.
+    if (!active_ && !StartFromSilence()) {
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), 0.0F);
+      break;
     }
-    // SquareIntegral's slope is 1 in the high half: the sum is the wave's mean over the sample.
-    sample = static_cast<float>(kAmplitude * sum);
+    out[i] = NextSample();
   }
   idle_.store(!active_ && (stopping_ || queue_.Empty()));
+}
+
+// The wave's mean over one sample, across a join where a tone ends inside it.
+float ToneStream::NextSample() {
+  double sum = 0;
+  double filled = 0;
+  while (active_ && filled < 1.0) {
+    if (!ending_decided_ && remaining_ <= fade_samples_ + 1.0) {
+      DecideEnding();
+    }
+    const double span = std::min(1.0 - filled, remaining_);
+    const double gain = Gain(elapsed_ + span / 2, remaining_ - span / 2);
+    // SquareIntegral's slope is the wave itself, so this is the wave's integral over the span.
+    sum += gain * (SquareIntegral(phase_ + step_ * span) - SquareIntegral(phase_)) / step_;
+    phase_ += step_ * span;
+    phase_ -= std::floor(phase_);
+    remaining_ -= span;
+    elapsed_ += span;
+    filled += span;
+    if (remaining_ <= kEndEpsilon) {
+      EndTone();
+    }
+  }
+  return static_cast<float>(kAmplitude * sum);
 }
 
 bool ToneStream::StartFromSilence() {

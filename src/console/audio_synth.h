@@ -63,6 +63,7 @@ class ToneStream {
   int SampleRate() const { return rate_; }
 
  private:
+  float NextSample();
   bool StartFromSilence();
   void StartTone(ToneRequest tone);
   void EndTone();
