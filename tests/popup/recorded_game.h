@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/cards.h"
@@ -29,6 +30,13 @@ class RecordingBackend : public HeadlessBackend {
     repeats_ = repeats;
   }
 
+  // The first time `key` is read, `then` is typed at once: keys left over for whatever the
+  // program does next.
+  void AfterKey(const std::string& key, std::vector<std::string> then) {
+    trigger_ = key;
+    then_ = std::move(then);
+  }
+
   // The screens shown, one entry per change seen at a present.
   const std::vector<Cells>& Shown() const { return shown_; }
 
@@ -39,6 +47,10 @@ class RecordingBackend : public HeadlessBackend {
 
   std::string PollKey() override {
     std::string key = HeadlessBackend::PollKey();
+    if (!key.empty() && key == trigger_) {
+      for (const auto& next : then_) Type(next);
+      trigger_.clear();
+    }
     if (!key.empty() && key == held_) {
       if (pending_ > 0) {
         --pending_;
@@ -52,6 +64,8 @@ class RecordingBackend : public HeadlessBackend {
 
  private:
   std::vector<Cells> shown_;
+  std::string trigger_;
+  std::vector<std::string> then_;
   std::string held_;
   int repeats_ = 0;
   int pending_ = 0;

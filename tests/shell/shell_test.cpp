@@ -237,6 +237,22 @@ TEST(ProgramEntry, InstructionsReturnToTheTitleScreen) {
   EXPECT_EQ(t.Clicks(), 0);
 }
 
+TEST(ProgramEntry, KeysLeftOverFromTheInstructionsStartNothing) {
+  RecordedGame t;
+  t.backend.TypeWhenWaiting("2");
+  t.backend.TypeWhenWaiting(kKeyEsc);
+  // Typed right behind the Esc, before the menu is back.
+  t.backend.AfterKey(kKeyEsc, {"1", "x", kKeyEsc});
+  t.backend.TypeWhenWaiting("9");
+  int moves = 0;
+  t.game.on_move_start = [&moves](const GameState&) { ++moves; };
+  ProgramEntry(t.game);
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(t.Clicks(), 0);
+  EXPECT_EQ(t.s().QuitFlag, 1);
+  EXPECT_EQ(t.backend.KeysLeft(), 0u);
+}
+
 TEST(ProgramEntry, ChoiceOnePlaysAMatchUntilTheAbortIsConfirmed) {
   RecordedGame t;
   int moves = 0;
