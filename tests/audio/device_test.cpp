@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,9 +176,14 @@ TEST(OpenAudioTest, DefaultOutputWithoutSoundDeviceIsSilentAtOnceAndQuiet) {
 // A machine without sound: an unknown driver, and ALSA asked for a card that is not there (ALSA
 // reports that on stderr unless told otherwise).
 struct NoDevice {
+  const char* name;
   const char* driver;
   const char* device;
 };
+
+void PrintTo(const NoDevice& no_device, std::ostream* out) {
+  *out << no_device.name;
+}
 
 class NoDeviceTest : public ::testing::TestWithParam<NoDevice> {};
 
@@ -187,8 +193,10 @@ TEST_P(NoDeviceTest, RunsSilentAtOnceAndPrintsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
-                         ::testing::Values(NoDevice{"torvel-no-such-driver", nullptr},
-                                           NoDevice{"alsa", "hw:97,0"}));
+                         ::testing::Values(NoDevice{"UnknownDriver", "torvel-no-such-driver",
+                                                    nullptr},
+                                           NoDevice{"AlsaWithoutCard", "alsa", "hw:97,0"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
   AudioEnv env("disk");
