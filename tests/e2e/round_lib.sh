@@ -1,0 +1,272 @@
+# Playing a round through the real terminal by reading the cards off the screen. Source it after
+# tmux_lib.sh (it uses capture, capture_colour, keys and fail); a suite may rerun the same round
+# under other terminal types. The screen reading is Python, embedded below.
+
+ROUND_PY=$(
+  cat <<'PY'
+import re
+import subprocess
+import sys
+import time
+
+SUITS = {"♠": 1, "♥": 2, "♣": 3, "♦": 4, "!": 5}
+LABELS = {"  2  ": 1, "  3  ": 2, "  4  ": 3, "  5  ": 4, "  6  ": 5, "  7  ": 6, "  8  ": 7,
+          "  9  ": 8, "  10 ": 9, "  B  ": 10, "  V  ": 11, "  H  ": 12, "  A  ": 13,
+          "JOKER": 14}
+
+
+def cell(lines, row, col, n=1):
+    line = lines[row - 1] if row <= len(lines) else ""
+    return line[col - 1:col - 1 + n].ljust(n)
+
+
+def card_at(lines, row, col):
+    """(suit, rank) of a face-up card whose top left corner is at (row, col), else None."""
+    if cell(lines, row, col) not in ("┌", "╔"):
+        return None
+    suit = SUITS.get(cell(lines, row + 1, col + 3))
+    rank = LABELS.get(cell(lines, row + 3, col + 1, 5))
+    return (suit, rank) if suit and rank else None
+
+
+def may_be_laid(active, open_rank, penalty, suit, rank):
+    if active == 5:
+        return suit == 5 or rank == 1 or penalty == 0
+    if suit == 5:
+        return True
+    if rank == 10:
+        return penalty == 0
+    if suit == active or rank == open_rank:
+        return rank == 1 or penalty == 0
+    return False
+
+
+def phase(lines):
+    screen = "\n".join(lines)
+    if "Spel afbreken? (J/N)" in screen:
+        return "confirm"
+    if "Winnaar: Speler" in screen:
+        return "won-human"
+    if "Winnaar: Computer" in screen:
+        return "won-computer"
+    if " Kies een nieuwe kleur " in cell(lines, 23, 1, 80):
+        return "suit"
+    if " Kies een kaart (" in cell(lines, 23, 1, 80):
+        return "human"
+    return "busy"
+
+
+def decision(lines):
+    """The phase, the prompt's last word, the selected slot (0 unseen) and a legal slot (0 none)."""
+    p = phase(lines)
+    if p != "human":
+        return p, "-", 0, 0
+    prompt = cell(lines, 23, 1, 80)
+    word = re.search(r"= (.*)\) ", prompt).group(1).split()[-1]
+    open_card = card_at(lines, 11, 32)
+    if cell(lines, 12, 25) == "┌":
+        active = SUITS[cell(lines, 13, 27)]
+    else:
+        active = open_card[0]
+    box = cell(lines, 13, 52, 10)
+    penalty = int(box[:2]) if box.endswith(" pakken ") else 0
+    selected, legal = 0, 0
+    for slot in range(1, 10):
+        column = 8 * slot - 3
+        if cell(lines, 17, column) == "╔":
+            selected = slot
+        card = card_at(lines, 17, column)
+        if card and not legal and may_be_laid(active, open_card[1], penalty, *card):
+            legal = slot
+    return p, word, selected, legal
+
+
+def colours(text):
+    """Cells as (glyph, fg, bg) per row from capture-pane -e; colours carry over lines."""
+    fg, bg, rows = "d", "d", []
+    for line in text.split("\n"):
+        row, i = [], 0
+        while i < len(line):
+            if line[i] == "\x1b":
+                end = line.index("m", i)
+                params = [int(x) if x else 0 for x in line[i + 2:end].split(";")]
+                i = end + 1
+                k = 0
+                while k < len(params):
+                    c = params[k]
+                    if c == 0:
+                        fg, bg = "d", "d"
+                    elif 30 <= c <= 37:
+                        fg = c - 30
+                    elif 90 <= c <= 97:
+                        fg = c - 90 + 8
+                    elif 40 <= c <= 47:
+                        bg = c - 40
+                    elif 100 <= c <= 107:
+                        bg = c - 100 + 8
+                    elif c == 39:
+                        fg = "d"
+                    elif c == 49:
+                        bg = "d"
+                    elif c in (38, 48) and k + 2 < len(params) and params[k + 1] == 5:
+                        if c == 38:
+                            fg = params[k + 2]
+                        else:
+                            bg = params[k + 2]
+                        k += 2
+                    k += 1
+                continue
+            row.append((line[i], fg, bg))
+            i += 1
+        rows.append(row)
+    return rows
+
+
+# ANSI colour numbers: the PC's blue is ANSI 4, its red ANSI 1.
+BLACK, RED, GREEN, BLUE, WHITE, BRIGHT_WHITE, BRIGHT_RED = 0, 1, 2, 4, 7, 15, 9
+
+
+def check_colours(text):
+    """Prints one line per fault of the game screen's colours; nothing when all is well."""
+    rows = colours(text)
+    faults = []
+
+    def at(row, col):
+        return rows[row - 1][col - 1]
+
+    def expect(row, col, what, fg=None, bg=None):
+        ch, f, b = at(row, col)
+        if (fg is not None and f not in fg) or (bg is not None and b not in bg):
+            faults.append(f"{what} at {row},{col}: {ch!r} fg {f} bg {b}")
+
+    for col in list(range(3, 22)) + list(range(59, 79)):
+        expect(25, col, "score field not blue", bg=(BLUE,))
+    for col in range(22, 59):
+        expect(25, col, "status bar not red", bg=(RED,))
+    for row, col in ((4, 3), (10, 40), (16, 60), (22, 78), (3, 2), (23, 79)):
+        expect(row, col, "table not green", bg=(GREEN,))
+    faces = 0
+    for slot in range(1, 10):
+        column = 8 * slot - 3
+        if at(17, column)[0] not in "┌╔":
+            continue
+        faces += 1
+        expect(17, column, "card frame not white on black", fg=(WHITE, BRIGHT_WHITE), bg=(BLACK,))
+        expect(19, column + 3, "card face not black", bg=(BLACK,))
+        symbol = at(18, column + 3)[0]
+        if symbol in "♥♦":
+            expect(18, column + 3, "red suit not red", fg=(RED, BRIGHT_RED), bg=(BLACK,))
+        elif symbol in "♠♣":
+            expect(18, column + 3, "black suit not white", fg=(WHITE, BRIGHT_WHITE), bg=(BLACK,))
+    if faces == 0:
+        faults.append("no face-up card in the human's row")
+    for slot in range(1, 10):
+        column = 8 * slot - 3
+        if at(5, column)[0] == "▓":
+            expect(7, column + 3, "card back not red", bg=(RED,))
+    if at(5, 5)[0] != "▓":
+        faults.append("no card back in the computer's row")
+    if at(11, 42)[0] == "▓":
+        expect(13, 45, "pot back not red", bg=(RED,))
+    for line in faults:
+        print(line)
+
+
+class Terminal:
+    """The tmux pane the game runs in: the screen as text, and keys sent to it."""
+
+    def __init__(self, tmux):
+        self.tmux = tmux
+
+    def lines(self):
+        out = subprocess.run(self.tmux + ["capture-pane", "-p", "-N", "-t", "game"],
+                             capture_output=True, text=True, check=True).stdout
+        return out.split("\n")
+
+    def keys(self, *keys):
+        subprocess.run(self.tmux + ["send-keys", "-t", "game", *keys], check=True)
+
+
+def wait(term, test, seconds, step=0.02):
+    """Polls the screen until test(lines) holds; returns the lines, or None after `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        lines = term.lines()
+        if test(lines):
+            return lines
+        if time.monotonic() > end:
+            return None
+        time.sleep(step)
+
+
+def selected_slot(term):
+    """The slot whose double frame blinks, watched for up to a second; 0 when none shows."""
+    found = wait(term, lambda l: any(cell(l, 17, 8 * s - 3) == "╔" for s in range(1, 10)), 1.0)
+    if not found:
+        return 0
+    return next(s for s in range(1, 10) if cell(found, 17, 8 * s - 3) == "╔")
+
+
+def play(term, max_actions):
+    """Plays by the rules until a winner's message shows; returns "human" or "computer"."""
+    for _ in range(max_actions):
+        lines = wait(term, lambda l: phase(l) != "busy", 30, 0.05)
+        if lines is None:
+            raise SystemExit("FAIL: the game did not come back to the player within 30s")
+        p = phase(lines)
+        if p.startswith("won-"):
+            return p[4:]
+        if p == "confirm":
+            raise SystemExit("FAIL: unexpected abort confirmation")
+        if p == "suit":
+            term.keys("Enter")
+            wait(term, lambda l: phase(l) != "suit", 3)
+            continue
+        _, word, _, legal = decision(lines)
+        if legal == 0:
+            before = cell(lines, 23, 1, 80)
+            term.keys("Space")
+            wait(term, lambda l: cell(l, 23, 1, 80) != before, 3)
+            continue
+        selected = selected_slot(term)
+        if selected == 0:
+            raise SystemExit("FAIL: no blinking card to be seen")
+        while selected != legal:
+            term.keys("Right" if selected < legal else "Left")
+            want = selected + (1 if selected < legal else -1)
+            if not wait(term, lambda l: cell(l, 17, 8 * want - 3) == "╔", 2):
+                raise SystemExit(f"FAIL: the selection did not move to slot {want}")
+            selected = want
+        term.keys("Enter")
+        if not wait(term, lambda l: "Kies een kaart" not in cell(l, 23, 1, 80), 3):
+            raise SystemExit(f"FAIL: Enter on slot {legal} was refused")
+    raise SystemExit(f"FAIL: the round did not end within {max_actions} actions")
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "play":
+        print(play(Terminal(sys.argv[3:]), int(sys.argv[2])))
+    elif sys.argv[1] == "decide":
+        print(*decision(sys.stdin.read().split("\n")))
+    else:
+        check_colours(sys.stdin.read())
+PY
+)
+
+# round_decide: prints "PHASE WORD SELECTED LEGAL" for the screen as it is now.
+round_decide() { capture | python3 -c "$ROUND_PY" decide; }
+
+# round_check_colours: fails when the game screen's colours are not as they should be.
+round_check_colours() {
+  local faults
+  faults=$(capture_colour | python3 -c "$ROUND_PY" colours)
+  [[ -z $faults ]] || fail "colours: $faults"
+}
+
+# round_play [MAX_ACTIONS]: plays by the rules until the round ends; sets ROUND_WINNER to
+# "human" or "computer".
+round_play() {
+  local out
+  out=$(python3 -c "$ROUND_PY" play "${1:-600}" "${TMUX_CMD[@]}") || fail "${out:-round player failed}"
+  ROUND_WINNER=$out
+}
