@@ -63,7 +63,9 @@ void PlaySoakMatch(std::uint64_t seed, int moves_per_match, Soak& total) {
     const auto& s = m.s();
     if (m.ConfirmShown()) {
       if (ending) return "J";
-      return random() % 4 == 0 ? keys[random() % keys.size()] : "n";
+      // Any key but J: stray keys click, and the match goes on after the "N".
+      const std::string& key = keys[random() % keys.size()];
+      return random() % 4 == 0 && UpperKey(key) != "J" ? key : "n";
     }
     if (!m.RoundOver() && !m.SuitWindowShown()) {
       const bool in_range =
