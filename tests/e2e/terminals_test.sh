@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# The program under several terminal types, read back glyph by glyph and colour by colour: the
+# title screen and menu, the instructions, a whole seeded round played by the cards on the
+# screen, the confirmation refused (screen restored) and confirmed (title screen), and "9"
+# giving the terminal back. Then the same start in a locale that is not UTF-8.
+source "$(dirname "$0")/tmux_lib.sh"
+source "$(dirname "$0")/round_lib.sh"
+export LC_ALL=C.UTF-8
+
+# parse_screen: reads `capture-pane -p -e -N` output into GLYPH, FG and BG (ANSI colour 0-15,
+# or d for the terminal's own), ATTR (b bold, r reverse) and ALT (1 inside the line-drawing
+# set), indexed row*100+column. tmux carries the attributes from one line to the next.
+parse_screen() {
+  local fg=d bg=d at='' alt=0 line row=0 col i ch seq p params
+  GLYPH=() FG=() BG=() ATTR=() ALT=()
+  while IFS= read -r line; do
+    row=$((row + 1)) col=0 i=0
+    while ((i < ${#line})); do
+      ch=${line:i:1}
+      if [[ $ch == $'\e' ]]; then
+        seq=${line:i+2}
+        seq=${seq%%m*}
+        i=$((i + 3 + ${#seq}))
+        IFS=';' read -ra params <<<"${seq:-0}"
+        for ((p = 0; p < ${#params[@]}; p++)); do
+          case ${params[p]} in
+            0 | '') fg=d bg=d at='' ;;
+            1) at=${at//b/}b ;;
+            22) at=${at//b/} ;;
+            7) at=${at//r/}r ;;
+            27) at=${at//r/} ;;
+            3[0-7]) fg=$((params[p] - 30)) ;;
+            9[0-7]) fg=$((params[p] - 90 + 8)) ;;
+            39) fg=d ;;
+            4[0-7]) bg=$((params[p] - 40)) ;;
+            10[0-7]) bg=$((params[p] - 100 + 8)) ;;
+            49) bg=d ;;
+            38) fg=${params[p + 2]} p=$((p + 2)) ;;
+            48) bg=${params[p + 2]} p=$((p + 2)) ;;
+          esac
+        done
+        continue
+      fi
+      case $ch in
+        $'\x0e') alt=1 i=$((i + 1)); continue ;;
+        $'\x0f') alt=0 i=$((i + 1)); continue ;;
+      esac
+      col=$((col + 1))
+      GLYPH[row * 100 + col]=$ch
+      FG[row * 100 + col]=$fg
+      BG[row * 100 + col]=$bg
+      ATTR[row * 100 + col]=$at
+      ALT[row * 100 + col]=$alt
+      i=$((i + 1))
+    done
+  done < <(capture_colour)
+}
+
+# The colours a cell must show, by the terminal's colour mode: "colour16", "colour8", "mono".
+MODE=colour16
+
+# expect_look ROW COL WHAT FOREGROUND BACKGROUND: a PC colour pair, checked as this terminal
+# shows it. Foregrounds: 15 (bright white) or 0; backgrounds: 0, 1 blue, 2 green, 4 red, 6 brown,
+# 7 light grey. Only cells holding a glyph are checked: on a blank only the background is sure.
+expect_look() {
+  local row=$1 col=$2 what=$3 fg=$4 bg=$5 at i=$(($1 * 100 + $2))
+  local got="${GLYPH[i]-} fg ${FG[i]-} bg ${BG[i]-} attr '${ATTR[i]-}'"
+  case $MODE in
+    mono)
+      # No colour at all; bright text is bold, a dark one on light grey is reverse.
+      [[ ${FG[i]} == d && ${BG[i]} == d ]] || fail "$what: colour in monochrome ($got)"
+      at=${ATTR[i]}
+      if ((fg == 0 && bg == 7)); then
+        [[ $at == *r* ]] || fail "$what: not reverse ($got)"
+      else
+        [[ $at != *r* ]] || fail "$what: reverse ($got)"
+        ((fg == 15)) && { [[ $at == *b* ]] || fail "$what: not bold ($got)"; }
+      fi
+      return 0
+      ;;
+  esac
+  local -A ansi=([0]=0 [1]=4 [2]=2 [4]=1 [6]=3 [7]=7)
+  local want_bg=${ansi[$bg]}
+  if [[ ${BG[i]} != "$want_bg" && ! (${BG[i]} == d && $bg == 0) ]]; then
+    fail "$what: background $bg expected ($got)"
+  fi
+  if ((fg == 15)); then
+    if [[ $MODE == colour16 ]]; then
+      [[ ${FG[i]} == 15 ]] || fail "$what: bright white expected ($got)"
+    else
+      [[ ${FG[i]} == 7 && ${ATTR[i]} == *b* ]] || fail "$what: bold white expected ($got)"
+    fi
+  else
+    [[ ${FG[i]} == "${ansi[$fg]}" ]] || fail "$what: foreground $fg expected ($got)"
+  fi
+}
+
+# The screen with the blinking selection folded away (its double frame reads as single), and
+# without trailing blanks: under xterm* tmux leaves erased cells out of the capture, and the
+# confirmation leaves its probe blank at row 25, column 79.
+steady_screen() {
+  capture | sed 's/╔/┌/g; s/╗/┐/g; s/╚/└/g; s/╝/┘/g; s/═/─/g; s/║/│/g; s/ *$//'
+}
+
+expect_row_at() {
+  local line
+  line=$(row "$1")
+  [[ ${line:$2-1:${#3}} == "$3" ]] || fail "row $1 column $2: expected '$3', found '${line:$2-1:${#3}}'"
+}
+
+check_title_and_menu() {
+  local double
+  printf -v double '═%.0s' $(seq 71)
+  expect_row_at 1 1 "░░░░░░░░░░"
+  expect_row_at 2 1 "░░░╔${double}╗░░░"
+  expect_row_at 3 1 "░░░║"
+  expect_row_at 3 76 "║░░░"
+  expect_row_at 23 1 "░░░╚${double}╝░░░"
+  expect_row_at 15 31 "1. Torvel spelen"
+  expect_row_at 16 31 "2. Instrukties"
+  expect_row_at 17 31 "9. Einde programma"
+  expect_row_at 20 30 "Kies een mogelijkheid"
+  [[ $(row 7) == *"██"* ]] || fail "no banner on the title screen"
+  parse_screen
+  if [[ $MODE == mono ]]; then
+    expect_look 2 4 "title frame" 15 0
+    expect_look 15 31 "menu text" 15 0
+  else
+    expect_look 2 4 "title frame" 15 4
+    expect_look 1 1 "shaded border" 15 4
+    expect_look 15 31 "menu text" 15 2
+  fi
+  expect_look 24 28 "caption" 15 0
+}
+
+check_instructions() {
+  keys 2
+  wait_for "INSTRUKTIES TORVEL" 5
+  expect_row_at 3 5 " INSTRUKTIES TORVEL"
+  expect_row_at 5 7 "ALGEMEEN"
+  expect_row_at 6 7 "════════"
+  expect_row_at 22 5 " [Esc] Hoofdmenu"
+  parse_screen
+  if [[ $MODE == mono ]]; then
+    expect_look 3 6 "instruction header" 0 7
+    expect_look 5 7 "instruction text" 15 0
+  else
+    expect_look 3 6 "instruction header" 15 0
+    expect_look 5 7 "instruction text" 15 2
+  fi
+  keys NPage
+  wait_for "SPELREGELS" 5
+  expect_row_at 5 7 "SPELREGELS"
+  keys PPage
+  wait_for "ALGEMEEN" 5
+  keys Escape
+  wait_for "Kies een mogelijkheid" 5
+}
+
+check_round() {
+  keys 1
+  wait_for "Kies een kaart ([Spatie] = Kaart kopen)" 15
+  [[ $(row 25) == *"SPELER :   0"*"COMPUTER :   0"* ]] || fail "fresh score fields"
+  if [[ $MODE == mono ]]; then
+    parse_screen
+    expect_look 3 2 "table edge" 0 7
+    expect_look 17 5 "card frame" 15 0
+  else
+    round_check_colours
+  fi
+  round_play 600
+  case $ROUND_WINNER in
+    human)
+      expect_row_at 19 19 " Winnaar: Speler....... (druk op een toets) "
+      [[ $(row 25) == *"SPELER :   1"*"COMPUTER :   0"* ]] || fail "score after a human win"
+      ;;
+    computer)
+      expect_row_at 7 18 " Winnaar: Computer....... (druk op een toets) "
+      [[ $(row 25) == *"SPELER :   0"*"COMPUTER :   1"* ]] || fail "score after a computer win"
+      ;;
+  esac
+  keys x
+  wait_gone "Winnaar" 10
+  wait_for "Kies een kaart" 30
+}
+
+check_confirmation() {
+  local before after
+  sleep 0.5
+  before=$(steady_screen)
+  keys Escape
+  wait_for "Spel afbreken? (J/N)" 3
+  expect_row_at 11 28 "╔════════════════════════╗"
+  expect_row_at 13 28 "║  Spel afbreken? (J/N)  ║"
+  parse_screen
+  if [[ $MODE == mono ]]; then
+    expect_look 13 31 "confirmation text" 15 7
+  else
+    expect_look 13 31 "confirmation text" 15 6
+  fi
+  keys n
+  wait_gone "Spel afbreken?" 3
+  sleep 0.3
+  after=$(steady_screen)
+  [[ $after == "$before" ]] || fail "the refused confirmation left: $(diff <(echo "$before") <(echo "$after") | head)"
+  keys Escape
+  wait_for "Spel afbreken? (J/N)" 3
+  keys J
+  wait_for "Kies een mogelijkheid" 5
+  check_title_and_menu
+}
+
+run_under() {
+  local label=$1
+  shift
+  MODE=$1
+  shift
+  echo "== $label"
+  # A seed whose first round is short: the computer's animations take real time.
+  start 80 25 "$@" -- --mute --seed 43
+  wait_for "Kies een mogelijkheid" 10
+  check_title_and_menu
+  check_instructions
+  check_round
+  check_confirmation
+  keys 9
+  expect_restored
+  [[ $(wait_exit) == 0 ]] || fail "exit status after 9"
+  [[ $(capture) != *"Kies een mogelijkheid"* ]] || fail "the title screen stayed after the exit"
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+}
+
+run_under "tmux-256color" colour16 TERM=tmux-256color
+run_under "xterm-256color" colour16 TERM=xterm-256color
+run_under "xterm (8 colours, bright as bold)" colour8 TERM=xterm
+run_under "NO_COLOR=1" mono TERM=tmux-256color NO_COLOR=1
+
+# --- A locale that is not UTF-8: the program draws with the terminal's line-drawing set and
+# plain stand-ins, and sends nothing but ASCII.
+echo "== LANG=C"
+start 80 25 TERM=tmux-256color LANG=C LC_ALL=C -- --mute --seed 43
+wait_for "Kies een mogelijkheid" 10
+expect_ascii_screen() {
+  local text
+  text=$(capture_colour)
+  if LC_ALL=C grep -q -P '[\x80-\xff]' <<<"$text"; then
+    fail "bytes outside ASCII on the screen in the C locale"
+  fi
+  parse_screen
+  local r c i
+  for ((r = 1; r <= 25; r++)); do
+    for ((c = 1; c <= 80; c++)); do
+      i=$((r * 100 + c))
+      [[ ${ALT[i]-0} == 1 && -n ${GLYPH[i]-} ]] || continue
+      # The VT100 line-drawing glyphs: corners, lines, tees, shades, blocks and the like.
+      [[ ${GLYPH[i]} == [\`a-z0+,.\-\ ] ]] || fail "no line-drawing glyph at $r,$c: '${GLYPH[i]}'"
+    done
+  done
+}
+expect_ascii_screen
+expect_row_at 15 31 "1. Torvel spelen"
+expect_row_at 20 30 "Kies een mogelijkheid"
+parse_screen
+((ALT[204] == 1)) || fail "the title frame is not drawn with the line-drawing set"
+keys 1
+wait_for "Kies een kaart" 15
+expect_ascii_screen
+[[ $(row 25) == *"SPELER :   0"*"COMPUTER :   0"* ]] || fail "score fields in the C locale"
+keys Escape
+wait_for "Spel afbreken? (J/N)" 3
+expect_ascii_screen
+keys j
+wait_for "Kies een mogelijkheid" 5
+keys 9
+expect_restored
+echo "PASS"
