@@ -47,8 +47,7 @@ keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
 wait_for "$MENU"
 sleep 0.2
 before=$(capture)
-pid=$(pgrep -f -- "^$TORVEL_BIN --mute" | head -1)
-[[ -n $pid ]] || fail "no game process"
+pid=$(game_pid)
 keys C-z
 wait_for "Stopped" 2
 state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$pid/stat")

@@ -7,7 +7,18 @@ SOCKET="torvel-test-$$-${RANDOM}"
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
-cleanup() { "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true; }
+# cleanup: ends the tmux server and waits until it is gone, so that the next start cannot reach
+# the dying one on the same socket.
+cleanup() {
+  local server i
+  server=$("${TMUX_CMD[@]}" display-message -p '#{pid}' 2>/dev/null || true)
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  [[ -n $server ]] || return 0
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$server" 2>/dev/null || return 0
+    sleep 0.02
+  done
+}
 trap cleanup EXIT
 
 fail() {
