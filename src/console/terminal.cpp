@@ -634,25 +634,15 @@ void TerminalBackend::WaitForLargerTerminal() {
   // Keys typed while the message stands do not reach the game; a half-read sequence is
   // dropped with them so that its tail cannot turn into keys.
   decoder_.DropPartial();
-  for (;;) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_read, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) throw TerminalExit{SIGHUP};
-    if ((fds[1].revents & POLLIN) != 0) DrainWakeups();
-    if ((fds[0].revents & POLLIN) != 0) {
-      char buffer[256];
-      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw TerminalExit{SIGHUP};
-    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      throw TerminalExit{SIGHUP};
-    }
-    if (HandleSignals(false)) return;
-  }
+  do {
+    ReadInput(-1, false);
+  } while (!HandleSignals(false));
 }
 
-bool TerminalBackend::ReadInput(int wait_ms) {
+void TerminalBackend::ReadInput(int wait_ms, bool keep) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_read, POLLIN, 0}};
   if (poll(fds, 2, wait_ms) < 0) {
-    if (errno == EINTR) return false;
+    if (errno == EINTR) return;
     throw TerminalExit{SIGHUP};
   }
   if ((fds[1].revents & POLLIN) != 0) DrainWakeups();
@@ -660,15 +650,14 @@ bool TerminalBackend::ReadInput(int wait_ms) {
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
-      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), SteadyMs());
-      return true;
+      if (keep) decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), SteadyMs());
+      return;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw TerminalExit{SIGHUP};
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     // The terminal went away: end now rather than poll a dead line for ever.
     throw TerminalExit{SIGHUP};
   }
-  return false;
 }
 
 void TerminalBackend::DrainWakeups() {

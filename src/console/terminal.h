@@ -107,9 +107,10 @@ class TerminalBackend : public Backend {
   void FillBackground();
   // Defines the colour pairs the first time colours are drawn.
   void SetUpColours();
-  // Reads what standard input holds into the decoder; `wait_ms` < 0 blocks until something
-  // happens. Returns false when only a signal or the timeout ended the wait.
-  bool ReadInput(int wait_ms);
+  // Waits up to `wait_ms` (< 0: without limit) for input or a signal and feeds what standard
+  // input holds to the decoder, or drops it unless `keep`. Throws TerminalExit when the
+  // terminal has gone away.
+  void ReadInput(int wait_ms, bool keep = true);
   void DrainWakeups();
   std::int64_t SteadyMs() const;
 
