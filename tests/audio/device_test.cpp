@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -97,6 +99,11 @@ class DiskFile {
   DiskFile& operator=(const DiskFile&) = delete;
 
   bool Exists() const { return std::filesystem::exists(path_); }
+  std::uintmax_t Bytes() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    return error ? 0 : size;
+  }
   std::vector<float> Samples() const {
     std::ifstream in(path_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -210,7 +217,13 @@ TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
     for (const auto& tone : tones) {
       sink->Tone(tone.hz, tone.ticks);
     }
-    std::this_thread::sleep_for(1400ms);  // about 0.9 s of sound, and time to spare
+    // About 0.9 s of sound: wait until the driver has written it and 0.3 s more, however
+    // slowly a loaded machine lets it go.
+    const std::uintmax_t wanted = file.Bytes() + sizeof(float) * 48000 * 12 / 10;
+    const auto end = Clock::now() + 20s;
+    while (file.Bytes() < wanted && Clock::now() < end) {
+      std::this_thread::sleep_for(10ms);
+    }
   }
   EXPECT_EQ(captured.Release(), "");
   const std::vector<float> s = file.Samples();

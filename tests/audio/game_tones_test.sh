@@ -12,7 +12,7 @@ start 80 25 SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$out/game.raw"
 wait_for "Kies een mogelijkheid" 10
 sleep 0.5
 keys x
-sleep 0.6
+sleep 1
 keys x x
 sleep 0.8
 keys 9
