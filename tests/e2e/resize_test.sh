@@ -62,6 +62,24 @@ keys 9
 expect_restored
 cleanup
 
+# The game screen at 80x24: its always empty row 24 is left out, so row 25 (the scores) shows.
+# The hand row (17-21) blinks and is left out of the comparison.
+start 80 25 -- --mute --seed 3
+wait_for "$MENU"
+keys 1
+wait_for "Kies een kaart" 5
+sleep 0.5
+capture >"$TMP/game25"
+[[ $(sed -n 24p "$TMP/game25" | tr -d ' ') == "" ]] || fail "the game screen's row 24 is not blank"
+resize 80 24
+sleep 0.5
+capture >"$TMP/game24"
+diff <(sed -n '1,16p;22,23p;25p' "$TMP/game25") <(sed -n '1,16p;22,24p' "$TMP/game24") >&2 ||
+  fail "at 80x24 the game screen does not show rows 1-23 and 25"
+keys C-c
+wait_exit >/dev/null
+cleanup
+
 # Resizes in the middle of a match, while it pauses and animates: the program goes on and
 # still ends cleanly.
 start 80 25 -- --mute --seed 3
