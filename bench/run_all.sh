@@ -151,11 +151,15 @@ echo "| measure | Torvel | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 
-# The other helpers' measurements, when they are there.
-for extra in menu_wait.sh audio_idle.sh; do
-  if [[ -f $here/$extra ]]; then
-    echo
-    echo "== $extra"
-    bash "$here/$extra" "$build" || echo "($extra failed)"
-  fi
-done
+# The measurements of the menu wait and of idle sound, when they are there (the first takes the
+# binary, the second the build folder).
+if [[ -f $here/menu_wait.sh ]]; then
+  echo
+  echo "== menu_wait.sh"
+  bash "$here/menu_wait.sh" "$bin" || echo "(menu_wait.sh failed)"
+fi
+if [[ -f $here/audio_idle.sh ]]; then
+  echo
+  echo "== audio_idle.sh"
+  bash "$here/audio_idle.sh" "$build" || echo "(audio_idle.sh failed)"
+fi
