@@ -2,7 +2,8 @@
 # Builds the fuzz target with clang (libFuzzer, ASan, UBSan, the game's libraries instrumented
 # too) in a build folder of its own and runs it from the committed corpus for a bounded time.
 #   fuzz/run.sh [SECONDS]   default 60; exits non-zero when a run crashed
-# Whatever it finds lands in build-fuzz/artifacts/; a crash found there becomes a regular test.
+# Whatever it finds lands in build-fuzz/artifacts/; a crash found there becomes a regular test
+# by copying it into fuzz/corpus/, which tests/fuzz_regressions replays in the ordinary build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
