@@ -62,6 +62,9 @@ if ((have_game)); then
 
   game_pid() { pgrep -P "$(pane_pid)" -x torvel | head -1; }
 
+  # Whether SDL's audio thread runs in process $1: the output is open.
+  output_open() { grep -qs '^SDLAudio' /proc/"$1"/task/*/comm; }
+
   # measure_game LABEL OUTPUT-NOTE [ENV=VALUE ...] [-- ARGS ...]: the game idle at the menu.
   measure_game() {
     local label=$1 note=$2 pid percent
@@ -76,16 +79,13 @@ if ((have_game)); then
       add_row "game at the main menu, $label" "$note" "(not running)"
       return
     fi
+    output_open "$pid" && note="$note (open)" || note="$note (silent)"
     percent=$(cpu_percent "$pid")
     add_row "game at the main menu, $label" "$note" "$percent"
   }
 
   measure_game "sound on" "machine's own output"
-  measure_game "sound on" "disk driver" SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$work/game.raw"
-  if [[ -s $work/game.raw ]]; then
-    written=$(stat -c %s "$work/game.raw")
-    add_row "(disk driver output written)" "$((written / 4)) samples" "-"
-  fi
+  measure_game "sound on" "disk driver" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
   measure_game "--mute" "none" -- --mute
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
 else
