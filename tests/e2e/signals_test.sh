@@ -38,6 +38,14 @@ keys C-c
 expect_restored
 cleanup
 
+# Ctrl-C while the too-small message stands.
+start 60 20 -- --mute
+wait_for "te klein"
+keys C-c
+[[ $(wait_exit 2) == 130 ]] || fail "Ctrl-C during the too-small message"
+expect_restored
+cleanup
+
 # Ctrl-Z under a shell with job control: the terminal is given back while the game is stopped,
 # and `fg` brings the whole screen back.
 "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
