@@ -42,6 +42,31 @@ void SortHands(Game& g) {
   }
 }
 
+void LayCardFromHand(GameState& s, int player, int position) {
+  const int k = kPackSize - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
+  s.PotSuit(k) = s.OpenSuit;
+  s.PotRank(k) = s.OpenRank;
+  s.OpenSuit = s.HandSuit(player, position);
+  s.OpenRank = s.HandRank(player, position);
+  if (s.OpenRank == 6 || s.OpenRank == 7) s.ExtraTurn = 1;
+  const int last = s.HandCount(player);
+  s.HandSuit(player, position) = s.HandSuit(player, last);
+  s.HandRank(player, position) = s.HandRank(player, last);
+  s.HandSuit(player, last) = 0;
+  s.HandRank(player, last) = 0;
+  s.HandCount(player) = static_cast<Int>(last - 1);
+}
+
+void ApplyPlainCardEffect(GameState& s) {
+  s.ActiveSuit = s.OpenSuit;
+  s.SuitRequested = 0;
+  if (s.OpenRank == 1) {
+    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 2);
+  } else if (s.OpenRank == kJokerRank) {
+    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 5);
+  }
+}
+
 int PotCount(const GameState& s) {
   return 53 - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
 }

@@ -22,6 +22,15 @@ void InitCardSymbols(Game& g);
 // Sorts both hands: jokers first, then suits 4, 3, 2, 1, each from the ace down to the 2.
 void SortHands(Game& g);
 
+// The data steps of laying the card at `position` of `player`'s hand, the same for both sides:
+// the old open card to the first free pot place (counted while the laid card is still held), the
+// laid card open, ExtraTurn after a 7 or an 8, and the hand closed up from its last card.
+void LayCardFromHand(GameState& s, int player, int position);
+
+// The effect of a laid card other than a jack that names a suit: the suit to follow is the
+// card's own (5 after a joker), and a 2 or a joker adds to the penalty.
+void ApplyPlainCardEffect(GameState& s);
+
 // Cards in the pot: 53 minus both hands.
 int PotCount(const GameState& s);
 

@@ -27,16 +27,6 @@ void FlashHumanCard(Game& g, int position) {
   }
 }
 
-// The last card of the hand fills the gap; the next sort restores the order.
-void RemoveFromHand(GameState& s, int position) {
-  const int last = s.HandCount(HUMAN);
-  s.HandSuit(HUMAN, position) = s.HandSuit(HUMAN, last);
-  s.HandRank(HUMAN, position) = s.HandRank(HUMAN, last);
-  s.HandSuit(HUMAN, last) = 0;
-  s.HandRank(HUMAN, last) = 0;
-  s.HandCount(HUMAN) = static_cast<Int>(last - 1);
-}
-
 }  // namespace
 
 void PlayHumanCard(Game& g, int position) {
@@ -44,14 +34,7 @@ void PlayHumanCard(Game& g, int position) {
   FlashHumanCard(g, position);
   g.con.Tone(500, 1);
   g.con.Tone(800, 1);
-  // The first free pot place, counted while the laid card is still in the hand.
-  const int k = kPackSize - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
-  s.PotSuit(k) = s.OpenSuit;
-  s.PotRank(k) = s.OpenRank;
-  s.OpenSuit = s.HandSuit(HUMAN, position);
-  s.OpenRank = s.HandRank(HUMAN, position);
-  if (s.OpenRank == 6 || s.OpenRank == 7) s.ExtraTurn = 1;
-  RemoveFromHand(s, position);
+  LayCardFromHand(s, HUMAN, position);
   if (s.OpenRank == kJackRank && s.HandCount(HUMAN) >= 1) {
     SortHands(g);
     DrawHands(g);
@@ -60,13 +43,7 @@ void PlayHumanCard(Game& g, int position) {
     s.ActiveSuit = s.SuitRequested;
     return;
   }
-  s.ActiveSuit = s.OpenSuit;
-  s.SuitRequested = 0;
-  if (s.OpenRank == 1) {
-    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 2);
-  } else if (s.OpenRank == kJokerRank) {
-    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 5);
-  }
+  ApplyPlainCardEffect(s);
 }
 
 }  // namespace torvel

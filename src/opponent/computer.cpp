@@ -114,22 +114,6 @@ void FlashCard(Game& g, int slot, Card c) {
   }
 }
 
-// The old open card under the pot, the laid card open, and the hand closed up from its end.
-void PutOnTable(GameState& s, int position) {
-  const int p = 54 - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
-  s.PotSuit(p) = s.OpenSuit;
-  s.PotRank(p) = s.OpenRank;
-  s.OpenSuit = s.HandSuit(COMPUTER, position);
-  s.OpenRank = s.HandRank(COMPUTER, position);
-  if (s.OpenRank == kSeven || s.OpenRank == kEight) s.ExtraTurn = 1;
-  const int last = s.HandCount(COMPUTER);
-  s.HandSuit(COMPUTER, position) = s.HandSuit(COMPUTER, last);
-  s.HandRank(COMPUTER, position) = s.HandRank(COMPUTER, last);
-  s.HandSuit(COMPUTER, last) = 0;
-  s.HandRank(COMPUTER, last) = 0;
-  --s.HandCount(COMPUTER);
-}
-
 // The suit the computer holds most of, the lower one on a tie; the random default stands only
 // when it holds no card of suits 1 to 4. The default is drawn in every case.
 void NameSuit(Game& g) {
@@ -155,13 +139,7 @@ void ApplyEffect(Game& g) {
     NameSuit(g);
     return;
   }
-  s.ActiveSuit = s.OpenSuit;
-  s.SuitRequested = 0;
-  if (s.OpenRank == kTwo) {
-    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 2);
-  } else if (s.OpenRank == kJokerRank) {
-    s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 5);
-  }
+  ApplyPlainCardEffect(s);
 }
 
 }  // namespace
@@ -195,7 +173,7 @@ void PlayComputerCard(Game& g, int position) {
   FlashCard(g, FlashSlot(g), laid);
   g.con.Tone(400, 1);
   g.con.Tone(700, 1);
-  PutOnTable(g.s, position);
+  LayCardFromHand(g.s, COMPUTER, position);
   ApplyEffect(g);
 }
 
