@@ -323,7 +323,8 @@ int PairOf(const CellLook& look, ColourMode mode) {
     case ColourMode::kMono:
       return 0;
     case ColourMode::kEight:
-      // Pair 0 is black on black here (the terminal cannot re-define it otherwise).
+      // All 64 pairs are needed (bold makes 15 on 7 differ from 7 on 7) and the terminal has
+      // 64: pair 0 is made black on black for it.
       return look.background * 8 + look.foreground;
     case ColourMode::kSixteen:
       return 1 + look.background * 16 + look.foreground;
@@ -413,7 +414,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::str
 }
 
 TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
-    : tones_(tones), screen_(screen), utf8_(utf8), decoder_(utf8) {
+    : tones_(tones), screen_(screen), decoder_(utf8) {
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -454,7 +455,7 @@ TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
       attr_t attrs = A_NORMAL;
       short pair = 0;
       if (getcchar(NCURSES_WACS(acs), text, &attrs, &pair, nullptr) == OK && text[0] != 0)
-        glyph = {text[0], attrs & (A_ALTCHARSET | A_CHARTEXT)};
+        glyph = {text[0], attrs & A_ALTCHARSET};
     }
   }
   start_ = std::chrono::steady_clock::now();

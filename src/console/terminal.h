@@ -116,7 +116,6 @@ class TerminalBackend : public Backend {
 
   ToneSink& tones_;
   void* screen_;  // the curses SCREEN
-  bool utf8_;
   bool active_ = true;
   ColourMode colour_mode_ = ColourMode::kMono;
   ColourMode terminal_colours_ = ColourMode::kMono;
