@@ -32,14 +32,6 @@ measure_seconds=${BENCH_SECONDS:-10}
 clock_ticks=$(getconf CLK_TCK)
 peak_kb=0
 
-game_pid() {
-  local shell_pid
-  shell_pid=$(pane_pid)
-  pgrep -P "$shell_pid" -x torvel | head -1
-}
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
 # Percent of one core the game uses over a few seconds from now.
 cpu_percent() {
   local pid=$1 before after
@@ -57,7 +49,7 @@ note_peak_memory() {
 }
 
 fresh_game() {
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+  cleanup
   start 80 25 "$@"
   wait_for "Kies een mogelijkheid" 10
 }
@@ -112,7 +104,7 @@ for seed in $(seq 1 40); do
   break
 done
 ((suit_measured)) || add_row "CPU while waiting: suit window" "no jack dealt in 40 seeds" "" "" "< 1 %"
-"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+cleanup
 
 # Bytes on the terminal while the first card blinks, against the glyph bytes that change.
 blink=$("$probe" blink 5 env TERM=tmux-256color "$bin" --seed 7 | awk '{ print $2 }')
