@@ -14,6 +14,16 @@ CommandLine Error(std::string message) {
   return line;
 }
 
+// An argument as the message shows it: control characters (an escape sequence typed or pasted
+// into the command line) would reach the terminal as commands, so they show as '?'.
+std::string Shown(std::string_view arg) {
+  std::string out(arg);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "'" + out + "'";
+}
+
 // A whole number of 0 or more that fits the seed, written in decimal digits only.
 std::optional<std::uint64_t> ParseSeed(std::string_view text) {
   std::uint64_t value = 0;
@@ -49,12 +59,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       line.seed = ParseSeed(value);
       if (!line.seed) {
-        return Error("--seed vraagt een geheel getal van 0 of meer, niet '" + value + "'.");
+        return Error("--seed vraagt een geheel getal van 0 of meer, niet " + Shown(value) + ".");
       }
     } else if (arg.starts_with("-")) {
-      return Error("onbekende optie '" + arg + "'.");
+      return Error("onbekende optie " + Shown(arg) + ".");
     } else {
-      return Error("onverwacht argument '" + arg + "'.");
+      return Error("onverwacht argument " + Shown(arg) + ".");
     }
   }
   if (help) {

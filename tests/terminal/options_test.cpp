@@ -54,6 +54,9 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
       {{"--seed", "18446744073709551616"}, "'18446744073709551616'"},
       {{"--seed="}, "''"},
       {{"--help", "--bogus"}, "'--bogus'"},
+      // Control characters never reach the terminal from the message.
+      {{"--\x1b]0;x\x07"}, "'--?]0;x?'"},
+      {{"--seed", "1\n2"}, "'1?2'"},
   };
   for (const auto& c : cases) {
     const auto line = ParseCommandLine(c.args);
