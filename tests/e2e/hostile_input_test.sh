@@ -151,7 +151,7 @@ jack_slot() {
 }
 found=0
 for seed in $(seq 1 40); do
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  cleanup
   start 80 25 -- --mute --seed "$seed"
   wait_for "Kies een mogelijkheid"
   keys 1

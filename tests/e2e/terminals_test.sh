@@ -227,7 +227,7 @@ run_under() {
   expect_restored
   [[ $(wait_exit) == 0 ]] || fail "exit status after 9"
   [[ $(capture) != *"Kies een mogelijkheid"* ]] || fail "the title screen stayed after the exit"
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  cleanup
 }
 
 run_under "tmux-256color" colour16 TERM=tmux-256color
