@@ -130,6 +130,10 @@ startup=$("$probe" startup 15 env TERM=tmux-256color "$bin" | awk '{ print $2 }'
 minimal=$("$probe" lifetime 15 env TERM=tmux-256color "$build/bench/min_ncurses" | awk '{ print $2 }')
 add_row "Start-up to the title screen (median)" "$startup ms" "minimal ncurses: $minimal ms" \
   "$(ratio "$startup" "$minimal")" "ratio < 1.5"
+# The audio set-up must not delay the first screen: the same start without sound.
+muted=$("$probe" startup 15 env TERM=tmux-256color "$bin" --mute | awk '{ print $2 }')
+add_row "Start-up to the title screen with --mute (median)" "$muted ms" "with sound: $startup ms" \
+  "$(ratio "$startup" "$muted")" "sound adds nothing"
 # How much of that is loading the program and its libraries alone.
 loading=$("$probe" lifetime 15 "$bin" --version | awk '{ print $2 }')
 add_row "Loading alone: torvel --version (median)" "$loading ms" "minimal ncurses: $minimal ms" \
