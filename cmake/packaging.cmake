@@ -26,6 +26,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT gzip_magic STREQUAL "1f8b")
     message(FATAL_ERROR "the manual page is not gzip-compressed")
   endif()
+  # The installed page renders without a single warning from the formatter.
+  if(MAN)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 LC_ALL=C.UTF-8
+                            "${MAN}" --warnings -l "${STAGE}/${MANDIR}/man6/torvel.6.gz"
+                    OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE rendered)
+    if(NOT rendered EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "AFSLUITSTATUS")
+      message(FATAL_ERROR "man --warnings on the page (status ${rendered}):\n${warnings}")
+    endif()
+  endif()
   file(REMOVE_RECURSE "${STAGE}")
   return()
 endif()
@@ -48,10 +57,11 @@ add_custom_target(torvel_manpage ALL DEPENDS ${torvel_manpage})
 install(FILES ${torvel_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 if(TORVEL_TESTS)
+  find_program(MAN man)
   add_test(NAME install.files
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DSTAGE=${CMAKE_BINARY_DIR}/install-test -DBINDIR=${CMAKE_INSTALL_BINDIR}
-                   -DMANDIR=${CMAKE_INSTALL_MANDIR} -DVERSION=${PROJECT_VERSION}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR} -DVERSION=${PROJECT_VERSION} -DMAN=${MAN}
                    -P ${CMAKE_CURRENT_LIST_FILE})
   set_tests_properties(install.files PROPERTIES LABELS install RESOURCE_LOCK install-test)
 endif()
