@@ -6,7 +6,8 @@
 namespace torvel {
 
 void Console::Print(std::string_view text) {
-  screen_.PutCodes(Utf8ToCp437(text));
+  Utf8ToCp437(text, codes_);
+  screen_.PutCodes(codes_);
 }
 
 void Console::PrintCode(std::uint8_t code) {

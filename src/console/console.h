@@ -28,6 +28,8 @@ class Console {
   void SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
   // UTF-8 text with the real glyphs; stored as CP437 codes, one column each.
   void Print(std::string_view text);
+  // CP437 codes as they are, such as a Cp437Text constant.
+  void PrintCodes(std::string_view codes) { screen_.PutCodes(codes); }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);
   void PrintLine(std::string_view text = {});
@@ -69,6 +71,7 @@ class Console {
   Backend& backend_;
   Screen screen_;
   torvel::Random random_;
+  std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call
 };
 
 }  // namespace torvel

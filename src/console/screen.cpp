@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/check.h"
@@ -44,13 +45,25 @@ void Screen::Locate(int row, int column) {
 }
 
 void Screen::PutCodes(std::string_view codes) {
-  for (char c : codes) PutCode(static_cast<std::uint8_t>(c));
-}
-
-void Screen::PutCode(std::uint8_t code) {
-  if (column_ > kColumns) LineEnd();
-  Set((row_ - 1) * kColumns + (column_ - 1), MakeCell(code, attribute_));
-  ++column_;
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    if (column_ > kColumns) LineEnd();
+    // A run to the end of the row at most; no wrap can happen inside it.
+    const std::size_t run =
+        std::min(codes.size() - i, static_cast<std::size_t>(kColumns + 1 - column_));
+    auto* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
+    const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
+    for (std::size_t k = 0; k < run; ++k, ++cell) {
+      const auto value =
+          static_cast<std::uint16_t>(static_cast<std::uint8_t>(codes[i + k]) | attribute);
+      if (*cell != value) {
+        *cell = value;
+        ++version_;
+      }
+    }
+    column_ += static_cast<int>(run);
+    i += run;
+  }
 }
 
 void Screen::LineEnd() {

@@ -52,7 +52,6 @@ class Screen {
   std::string RowText(int row) const;
 
  private:
-  void PutCode(std::uint8_t code);
   void ScrollUp();
   void Set(int index, std::uint16_t cell);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "shell/display.h"
 
 namespace torvel {
@@ -16,10 +17,22 @@ constexpr std::array<std::string_view, 14> kRankLabels = {
     "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  ", "  8  ",
     "  9  ", "  10 ", "  B  ", "  V  ", "  H  ", "  A  ", "JOKER"};
 
-void PrintAt(Game& g, int row, int column, std::string_view text) {
+// The pictures' lines, converted once by the compiler: they are redrawn many times a second.
+constexpr Cp437Text kFaceTop{"┌─────┐"};
+constexpr Cp437Text kFaceSide{"│     │"};
+constexpr Cp437Text kFaceBottom{"└─────┘"};
+constexpr Cp437Text kClubBottom{"└═════┘"};
+constexpr Cp437Text kBack{"▓▓▓▓▓▓▓"};
+constexpr Cp437Text kBlank{"       "};
+constexpr Cp437Text kFrameTop{"╔═════╗"};
+constexpr Cp437Text kFrameSide{"║"};
+constexpr Cp437Text kFrameBottom{"╚═════╝"};
+
+// Prints CP437 codes; the rank labels are plain ASCII, which is the same in CP437.
+void PrintAt(Game& g, int row, int column, std::string_view codes) {
   g.con.Locate(row, column);
   g.con.HideCursor();
-  g.con.Print(text);
+  g.con.PrintCodes(codes);
 }
 
 }  // namespace
@@ -28,9 +41,9 @@ void DrawCardFace(Game& g, int suit, int rank) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
   g.con.SetColor(15, 0);
-  PrintAt(g, r, c, "┌─────┐");
-  for (int k = 1; k <= 3; ++k) PrintAt(g, r + k, c, "│     │");
-  PrintAt(g, r + 4, c, suit == kClubSuit ? "└═════┘" : "└─────┘");
+  PrintAt(g, r, c, kFaceTop.view());
+  for (int k = 1; k <= 3; ++k) PrintAt(g, r + k, c, kFaceSide.view());
+  PrintAt(g, r + 4, c, suit == kClubSuit ? kClubBottom.view() : kFaceBottom.view());
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
   g.con.Locate(r + 1, c + 3);
@@ -47,7 +60,7 @@ void DrawCardBack(Game& g) {
   for (int k = 0; k < kCardRows; ++k) {
     // Fixed colours: the back does not follow the schemes.
     g.con.SetColor(15, 4);
-    PrintAt(g, r + k, c, "▓▓▓▓▓▓▓");
+    PrintAt(g, r + k, c, kBack.view());
   }
 }
 
@@ -56,7 +69,7 @@ void EraseCard(Game& g) {
   const int c = g.con.CursorColumn();
   for (int k = 0; k < kCardRows; ++k) {
     SetScheme(g, 2);
-    PrintAt(g, r + k, c, "       ");
+    PrintAt(g, r + k, c, kBlank.view());
   }
 }
 
@@ -64,12 +77,12 @@ void DrawSelectionFrame(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
   g.con.SetColor(15, 0);
-  PrintAt(g, r, c, "╔═════╗");
+  PrintAt(g, r, c, kFrameTop.view());
   for (int k = 1; k <= 3; ++k) {
-    PrintAt(g, r + k, c, "║");
-    PrintAt(g, r + k, c + 6, "║");
+    PrintAt(g, r + k, c, kFrameSide.view());
+    PrintAt(g, r + k, c + 6, kFrameSide.view());
   }
-  PrintAt(g, r + 4, c, "╚═════╝");
+  PrintAt(g, r + 4, c, kFrameBottom.view());
 }
 
 }  // namespace torvel

@@ -27,6 +27,14 @@ TEST(Cp437, ReadableGlyphsBecomeTheirCodes) {
   }
 }
 
+TEST(Cp437, TextConstantsConvertAtCompileTimeAsPrintDoes) {
+  static constexpr Cp437Text kFrame{"╔═♥H"};
+  static_assert(kFrame.view() == std::string_view("\xC9\xCD\x03H", 4));
+  EXPECT_EQ(std::string(kFrame.view()), Utf8ToCp437("╔═♥H"));
+  static constexpr Cp437Text kEmpty{""};
+  static_assert(kEmpty.view().empty());
+}
+
 TEST(Cp437, EveryCodeRoundTripsThroughItsGlyph) {
   for (int code = 1; code < 256; ++code) {
     if (code == 32) continue;  // code 0 also shows as a blank
