@@ -111,3 +111,52 @@ expect_restored() {
 cpu_ticks() {
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
+
+# parse_screen: reads `capture-pane -p -e -N` output on stdin into CELL_CH (the glyph), CELL_FG
+# and CELL_BG (ANSI colour 0-15, or d for the terminal's default) and CELL_AT (b bold, r
+# reverse), indexed row*100+column. tmux carries the colours on from one line to the next.
+parse_screen() {
+  local fg=d bg=d at='' line row=0 col i ch seq p params
+  CELL_CH=() CELL_FG=() CELL_BG=() CELL_AT=()
+  while IFS= read -r line; do
+    row=$((row + 1)) col=0 i=0
+    while ((i < ${#line})); do
+      ch=${line:i:1}
+      if [[ $ch == $'\e' ]]; then
+        seq=${line:i+2}
+        seq=${seq%%m*}
+        i=$((i + 3 + ${#seq}))
+        IFS=';' read -ra params <<<"${seq:-0}"
+        for ((p = 0; p < ${#params[@]}; p++)); do
+          case ${params[p]} in
+            0 | '') fg=d bg=d at='' ;;
+            1) at=${at//b/}b ;;
+            22) at=${at//b/} ;;
+            7) at=${at//r/}r ;;
+            27) at=${at//r/} ;;
+            3[0-7]) fg=$((params[p] - 30)) ;;
+            9[0-7]) fg=$((params[p] - 90 + 8)) ;;
+            39) fg=d ;;
+            4[0-7]) bg=$((params[p] - 40)) ;;
+            10[0-7]) bg=$((params[p] - 100 + 8)) ;;
+            49) bg=d ;;
+            38) fg=${params[p + 2]} p=$((p + 2)) ;;
+            48) bg=${params[p + 2]} p=$((p + 2)) ;;
+          esac
+        done
+        continue
+      fi
+      col=$((col + 1))
+      CELL_CH[row * 100 + col]=$ch
+      CELL_FG[row * 100 + col]=$fg
+      CELL_BG[row * 100 + col]=$bg
+      CELL_AT[row * 100 + col]=$at
+      i=$((i + 1))
+    done
+    # tmux leaves out erased cells in the terminal's default colours: blanks.
+    for ((col = col + 1; col <= 80; col++)); do
+      CELL_CH[row * 100 + col]=" " CELL_FG[row * 100 + col]=d CELL_BG[row * 100 + col]=d
+      CELL_AT[row * 100 + col]=""
+    done
+  done
+}
