@@ -93,7 +93,7 @@ else()
   if(TORVEL_AUDIO)
     find_package(SDL2 CONFIG QUIET)
     if(SDL2_FOUND)
-      string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0")
+      set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")  # loaded at run time, when present
     endif()
   endif()
 endif()

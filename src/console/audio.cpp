@@ -38,8 +38,13 @@ constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferSamples = 1024;  // about 21 ms a callback
 constexpr auto kFullWait = 2000ms;       // a Tone call waits no longer for room in the queue
 constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device still opening
-constexpr auto kDrainLimit = 200ms;      // closing lets what is queued sound no longer
-constexpr auto kFadeLimit = 60ms;        // and then waits no longer for the fade-out
+// Loading the sound libraries beside the program's own start-up still delays its first screen by
+// a few milliseconds, through the locks the two threads share in the loader and the kernel; so
+// the loading waits until the first screen is long out. No tone comes before the player's first
+// key, and one that does is queued until the device is open.
+constexpr auto kLoadDelay = 150ms;
+constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
+constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
 
 // Points stderr at /dev/null while the audio libraries start up: some of them report a missing
 // server or card there, and stderr is the game's screen. Puts it back only if nobody else has
@@ -77,26 +82,63 @@ class QuietStderr {
   struct stat quiet_ {};
 };
 
+// The symbol `name` in `library` as a function pointer of type `Function`, or null.
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  void* symbol = dlsym(library, name);
+  static_assert(sizeof symbol == sizeof function);
+  std::memcpy(&function, &symbol, sizeof function);
+  return symbol != nullptr;
+}
+
+// The SDL functions the sink calls, found in the shared library at run time: a program that
+// linked it would load it, and the fifty-odd libraries behind it, before its first screen, and
+// would not start at all on a machine without it. The library is never unloaded: SDL leaves
+// thread-local data and exit handlers behind that point into it.
+struct Sdl {
+  decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;  // optional: newer than the rest
+
+  // False when the library or one of the functions it must have is missing.
+  bool Load() {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    Resolve(library, "SDL_TLSCleanup", TLSCleanup);
+    return Resolve(library, "SDL_LogSetOutputFunction", LogSetOutputFunction) &&
+           Resolve(library, "SDL_SetHint", SetHint) &&
+           Resolve(library, "SDL_InitSubSystem", InitSubSystem) &&
+           Resolve(library, "SDL_QuitSubSystem", QuitSubSystem) &&
+           Resolve(library, "SDL_OpenAudioDevice", OpenAudioDevice) &&
+           Resolve(library, "SDL_PauseAudioDevice", PauseAudioDevice) &&
+           Resolve(library, "SDL_CloseAudioDevice", CloseAudioDevice);
+  }
+};
+
 void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// ALSA writes its errors to stderr on its own, also long after start-up. SDL loads the same
-// shared copy of the library, so a handler set here holds for SDL's use of it too; the handle
-// stays open so that the copy, and the handler with it, stays loaded.
+// ALSA writes its errors to stderr on its own, also long after start-up. Only a copy that is
+// already loaded, by SDL itself or by what SDL loaded, is told to keep quiet: a machine that
+// plays through another server need not load ALSA for nothing. The handle taken here keeps that
+// copy, and the handler with it, loaded.
 void SilenceAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (alsa == nullptr) {
     return;
   }
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  void* symbol = dlsym(alsa, "snd_lib_error_set_handler");
-  if (symbol == nullptr) {
-    return;
+  int (*set)(Handler) = nullptr;
+  if (Resolve(alsa, "snd_lib_error_set_handler", set)) {
+    set(&IgnoreAlsaError);
   }
-  SetHandler set = nullptr;
-  std::memcpy(&set, &symbol, sizeof set);
-  set(&IgnoreAlsaError);
 }
 
 // What the game's thread, the opening thread and SDL's audio thread share.
@@ -104,10 +146,12 @@ struct Device {
   ToneQueue queue{kQueueTones};
   std::unique_ptr<ToneStream> stream;
   std::atomic<AudioState> state{AudioState::kOpening};
+  Sdl sdl;
   SDL_AudioDeviceID id = 0;
   std::mutex mutex;
   std::condition_variable settled;
   bool opener_done = false;
+  bool closing = false;    // the sink is closing: an opener that has not started loading stops
   bool abandoned = false;  // the sink is gone: the opener closes what it opened
 };
 
@@ -118,13 +162,18 @@ void FillFromStream(void* user, Uint8* bytes, int length) {
 
 SDL_AudioDeviceID OpenQuietly(Device& device, int& rate) {
   QuietStderr quiet;
-  SDL_LogSetOutputFunction(&IgnoreSdlLog, nullptr);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns SIGINT and SIGTERM
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Torvel");
-  SilenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  Sdl& sdl = device.sdl;
+  if (!sdl.Load()) {
     return 0;
   }
+  sdl.LogSetOutputFunction(&IgnoreSdlLog, nullptr);
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns SIGINT and SIGTERM
+  sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Torvel");
+  SilenceAlsa();
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return 0;
+  }
+  SilenceAlsa();  // in case SDL loaded ALSA only now, as a driver of its own
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -134,40 +183,58 @@ SDL_AudioDeviceID OpenQuietly(Device& device, int& rate) {
   want.userdata = &device;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      sdl.OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
   rate = have.freq;
   return id;
 }
 
-void CloseQuietly(SDL_AudioDeviceID id) {
-  SDL_CloseAudioDevice(id);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void CloseQuietly(const Sdl& sdl, SDL_AudioDeviceID id) {
+  sdl.CloseAudioDevice(id);
+  sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Runs on its own thread, so a slow sound server never delays the first screen.
-void OpenDevice(const std::shared_ptr<Device>& device) {
-  int rate = 0;
-  const SDL_AudioDeviceID id = OpenQuietly(*device, rate);
-  std::lock_guard lock(device->mutex);
-  device->opener_done = true;
-  if (id != 0 && !device->abandoned) {
-    device->stream = std::make_unique<ToneStream>(device->queue, rate);
-    device->id = id;
-    device->state = AudioState::kPlaying;
-    SDL_PauseAudioDevice(id, 0);  // devices open paused: no callback before the stream exists
+// Settles the device as silent, or as playing on `id` once the stream that feeds it exists.
+void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
+  std::lock_guard lock(device.mutex);
+  device.opener_done = true;
+  if (id != 0 && !device.abandoned) {
+    device.stream = std::make_unique<ToneStream>(device.queue, rate);
+    device.id = id;
+    device.state = AudioState::kPlaying;
+    device.sdl.PauseAudioDevice(id, 0);  // devices open paused: no callback before the stream
   } else {
     if (id != 0) {
-      CloseQuietly(id);
+      CloseQuietly(device.sdl, id);
     }
-    device->state = AudioState::kSilent;
-    device->queue.Clear();
+    device.state = AudioState::kSilent;
+    device.queue.Clear();
   }
-  device->settled.notify_all();
-  SDL_TLSCleanup();  // SDL keeps its error text per thread, and this thread is none of its own
+  device.settled.notify_all();
+}
+
+// True when the sink closes before the start-up delay is over: then nothing is loaded at all.
+bool ClosedBeforeLoading(Device& device) {
+  std::unique_lock lock(device.mutex);
+  return device.settled.wait_for(lock, kLoadDelay, [&] { return device.closing; });
+}
+
+// Runs on its own thread, so neither loading the libraries nor a slow sound server ever delays
+// the first screen.
+void OpenDevice(const std::shared_ptr<Device>& device) {
+  if (ClosedBeforeLoading(*device)) {
+    Settle(*device, 0, 0);
+    return;
+  }
+  int rate = 0;
+  const SDL_AudioDeviceID id = OpenQuietly(*device, rate);
+  Settle(*device, id, rate);
+  if (device->sdl.TLSCleanup != nullptr) {
+    device->sdl.TLSCleanup();  // SDL keeps its error text per thread, and this is none of its own
+  }
 }
 
 template <typename Done>
@@ -202,6 +269,8 @@ class DeviceSink final : public ToneSink {
 DeviceSink::~DeviceSink() {
   {
     std::unique_lock lock(device_->mutex);
+    device_->closing = true;
+    device_->settled.notify_all();
     if (!device_->settled.wait_for(lock, kOpenGrace, [this] { return device_->opener_done; })) {
       device_->abandoned = true;
       lock.unlock();
@@ -217,7 +286,7 @@ DeviceSink::~DeviceSink() {
   WaitUntil([&] { return device_->queue.Empty() && stream.Idle(); }, kDrainLimit);
   stream.RequestStop();
   WaitUntil([&] { return stream.Idle(); }, kFadeLimit);
-  CloseQuietly(device_->id);
+  CloseQuietly(device_->sdl, device_->id);
 }
 
 #endif  // TORVEL_HAVE_SDL2
