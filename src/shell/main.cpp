@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  // Audio before the terminal is taken over: a sound library's own diagnostics must not land
-  // on the game screen.
+  // Only starts a thread: the sound libraries load in the background once the first screen is
+  // out, and keep their diagnostics off the terminal.
   const auto tones = torvel::OpenAudio(line.mute);
   auto terminal = torvel::TerminalBackend::Open(*tones, error);
   if (!terminal) {

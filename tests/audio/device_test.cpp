@@ -205,7 +205,31 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
                                            NoDevice{"AlsaWithoutCard", "alsa", "hw:97,0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
+// Waits until the disk driver has written `seconds` of sound past what it holds now, and 0.3 s
+// more, however slowly a loaded machine lets it go.
+void WaitForSound(const DiskFile& file, double seconds) {
+  const auto wanted =
+      file.Bytes() + static_cast<std::uintmax_t>(sizeof(float) * 48000 * (seconds + 0.3));
+  const auto end = Clock::now() + 20s;
+  while (file.Bytes() < wanted && Clock::now() < end) {
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// Tones queued once the device plays, and tones queued at once, while it is still being opened
+// in the background: both sound in order and whole once it is open.
+struct Queueing {
+  const char* name;
+  bool before_open;
+};
+
+void PrintTo(const Queueing& queueing, std::ostream* out) {
+  *out << queueing.name;
+}
+
+class QueueingTest : public ::testing::TestWithParam<Queueing> {};
+
+TEST_P(QueueingTest, TonesReachTheDeviceInOrderAndWhole) {
   AudioEnv env("disk");
   DiskFile file("torvel_audio_tones.raw");
   StderrCapture captured;
@@ -213,23 +237,46 @@ TEST(DiskDriverTest, TonesReachTheDeviceInOrderAndWhole) {
                                           {800, 2}, {500, 2}, {80, 10}};
   {
     auto sink = OpenAudio(false);
+    if (GetParam().before_open) {
+      ASSERT_EQ(sink->State(), AudioState::kOpening);
+      for (const auto& tone : tones) {
+        sink->Tone(tone.hz, tone.ticks);
+      }
+    }
     ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
-    for (const auto& tone : tones) {
-      sink->Tone(tone.hz, tone.ticks);
+    if (!GetParam().before_open) {
+      for (const auto& tone : tones) {
+        sink->Tone(tone.hz, tone.ticks);
+      }
     }
-    // About 0.9 s of sound: wait until the driver has written it and 0.3 s more, however
-    // slowly a loaded machine lets it go.
-    const std::uintmax_t wanted = file.Bytes() + sizeof(float) * 48000 * 12 / 10;
-    const auto end = Clock::now() + 20s;
-    while (file.Bytes() < wanted && Clock::now() < end) {
-      std::this_thread::sleep_for(10ms);
-    }
+    WaitForSound(file, 0.9);
   }
   EXPECT_EQ(captured.Release(), "");
   const std::vector<float> s = file.Samples();
   const wave::Measurement m = wave::Measure(s, 48000);
   wave::ExpectTones(m, tones, 48000);
   EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskDriver, QueueingTest,
+                         ::testing::Values(Queueing{"WhilePlaying", false},
+                                           Queueing{"WhileOpening", true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A program that ends at once, as on a wrong key at the start, neither waits for the device nor
+// leaves a thread behind to open it: the disk driver never even creates its file.
+TEST(DiskDriverTest, ClosingBeforeTheDeviceOpensNeitherWaitsNorOpensIt) {
+  AudioEnv env("disk");
+  DiskFile file("torvel_audio_early.raw");
+  const auto start = Clock::now();
+  {
+    auto sink = OpenAudio(false);
+    EXPECT_EQ(sink->State(), AudioState::kOpening);
+    sink->Tone(200, 2);
+  }
+  EXPECT_LT(MsSince(start), 50.0);
+  std::this_thread::sleep_for(1s);  // an opener left running would have opened the device by now
+  EXPECT_FALSE(file.Exists());
 }
 
 TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
