@@ -122,16 +122,11 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
       Ground(byte, now_ms);
       return;
     case State::kEscape:
-      if (byte == '[') {
-        Enter(State::kCsi, now_ms);
-      } else if (byte == 'O') {
-        Enter(State::kSs3, now_ms);
-      } else {
-        // Esc followed by anything else is the Esc key and then that key on its own.
-        state_ = State::kGround;
-        Emit(kKeyEsc);
-        Ground(byte, now_ms);
-      }
+      Escape(byte, now_ms);
+      return;
+    case State::kString:
+    case State::kStringEsc:
+      String(byte, now_ms);
       return;
     case State::kCsi:
       Csi(byte, now_ms);
@@ -158,6 +153,52 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
     case State::kUtf8:
       Utf8(byte, now_ms);
       return;
+  }
+}
+
+void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
+  if (byte == '[') {
+    Enter(State::kCsi, now_ms);
+  } else if (byte == 'O') {
+    Enter(State::kSs3, now_ms);
+  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^') {
+    // OSC, DCS, APC, PM: a terminal's reply or report, never a key.
+    Enter(State::kString, now_ms);
+    string_bytes_ = 0;
+  } else if (byte >= 0x20 && byte <= 0x7F) {
+    // Alt with a key.
+    state_ = State::kGround;
+    Emit(kKeyUnknown);
+  } else if (byte >= 0x80) {
+    // Alt with a character beyond ASCII: one key without a name, however many bytes it takes.
+    state_ = State::kGround;
+    Ground(byte, now_ms);
+    alt_ = state_ == State::kUtf8;
+  } else {
+    // A control byte (another Esc among them) after Esc: the Esc key, then that byte.
+    state_ = State::kGround;
+    Emit(kKeyEsc);
+    Ground(byte, now_ms);
+  }
+}
+
+void KeyDecoder::String(std::uint8_t byte, std::int64_t now_ms) {
+  since_ms_ = now_ms;
+  if (state_ == State::kStringEsc) {
+    // ST ends the string; an Esc with anything else ends it too and starts anew.
+    state_ = State::kGround;
+    if (byte != '\\') {
+      Enter(State::kEscape, now_ms);
+      Escape(byte, now_ms);
+    }
+  } else if (byte == 0x07) {
+    state_ = State::kGround;
+  } else if (byte == kEscByte) {
+    state_ = State::kStringEsc;
+  } else if (++string_bytes_ > kMaxStringBytes) {
+    state_ = State::kGround;
+    Emit(kKeyUnknown);
+    Ground(byte, now_ms);
   }
 }
 
@@ -253,6 +294,7 @@ void KeyDecoder::Ss3(std::uint8_t byte, std::int64_t now_ms) {
 void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   if ((byte & 0xC0) != 0x80) {
     state_ = State::kGround;
+    alt_ = false;
     Emit(kKeyUnknown);
     Ground(byte, now_ms);
     return;
@@ -263,7 +305,8 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   state_ = State::kGround;
   const char32_t cp = code_point_;
   const bool valid = cp >= 0x80 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-  Emit(valid && HasCp437(cp) ? Char(UnicodeToCp437(cp)) : kKeyUnknown);
+  Emit(valid && HasCp437(cp) && !alt_ ? Char(UnicodeToCp437(cp)) : kKeyUnknown);
+  alt_ = false;
 }
 
 void KeyDecoder::Expire(std::int64_t now_ms) {
@@ -271,6 +314,7 @@ void KeyDecoder::Expire(std::int64_t now_ms) {
   if (!deadline || now_ms < *deadline) return;
   const State state = state_;
   state_ = State::kGround;
+  alt_ = false;
   if (state == State::kEscape) {
     Emit(kKeyEsc);
   } else if (state != State::kMouse && state != State::kSkip) {
@@ -291,6 +335,7 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
 
 void KeyDecoder::DropPartial() {
   state_ = State::kGround;
+  alt_ = false;
   params_.clear();
 }
 

@@ -17,12 +17,16 @@ namespace torvel {
 // a key, so a key loop refuses it with a click, but it matches nothing.
 inline const std::string kKeyUnknown = ExtendedKey(0);
 
-// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key.
-inline constexpr std::int64_t kEscTimeoutMs = 25;
+// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key: long
+// enough for the bytes a terminal sends together, short enough not to be felt.
+inline constexpr std::int64_t kEscTimeoutMs = 10;
 // How long a sequence already under way may wait for its next byte.
 inline constexpr std::int64_t kSequenceTimeoutMs = 100;
 // Parameter bytes a control sequence may hold before it is given up as garbage.
 inline constexpr std::size_t kMaxSequenceBytes = 32;
+// Bytes a terminal's string reply (OSC, DCS, APC, PM) may hold before it is given up and what
+// follows counts as keys again, so that a string that never ends cannot swallow every key.
+inline constexpr std::size_t kMaxStringBytes = 512;
 
 class KeyDecoder {
  public:
@@ -44,21 +48,36 @@ class KeyDecoder {
   std::string NextKey();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kCsiBracket, kSs3, kMouse, kSkip, kUtf8 };
+  enum class State {
+    kGround,
+    kEscape,
+    kCsi,
+    kCsiBracket,
+    kSs3,
+    kMouse,
+    kSkip,
+    kUtf8,
+    kString,     // inside an OSC, DCS, APC or PM string
+    kStringEsc,  // an Esc inside such a string: the start of its terminator
+  };
 
   void Ground(std::uint8_t byte, std::int64_t now_ms);
   void Csi(std::uint8_t byte, std::int64_t now_ms);
   void Ss3(std::uint8_t byte, std::int64_t now_ms);
   void Utf8(std::uint8_t byte, std::int64_t now_ms);
+  void Escape(std::uint8_t byte, std::int64_t now_ms);
+  void String(std::uint8_t byte, std::int64_t now_ms);
   void DispatchCsi(char final_byte);
   void Emit(std::string key);
   void Enter(State state, std::int64_t now_ms);
 
   bool utf8_;
   State state_ = State::kGround;
-  std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
-  std::string params_;         // parameter and intermediate bytes of a control sequence
-  int pending_bytes_ = 0;      // UTF-8 continuation bytes or mouse report bytes still to come
+  std::int64_t since_ms_ = 0;     // arrival of the last byte of the sequence under way
+  std::string params_;            // parameter and intermediate bytes of a control sequence
+  int pending_bytes_ = 0;         // UTF-8 continuation bytes or mouse report bytes still to come
+  std::size_t string_bytes_ = 0;  // bytes of the string under way
+  bool alt_ = false;              // the UTF-8 character under way came with Alt
   char32_t code_point_ = 0;
   std::deque<std::string> keys_;
 };

@@ -47,6 +47,11 @@ unknown_sequences=(
   $'\e[57;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28x'
   $'\eOQ\eOR\eOS' $'\e[200~geplakt\e[201~'
 )
+# Alt with a key, and the strings terminals send as replies or reports: none of them is Esc.
+alt_and_replies=(
+  $'\ex' $'\e1' $'\ej' $'\eé' $'\e]11;rgb:0/0/0\a' $'\e]10;rgb:ffff/ffff/ffff\e\\'
+  $'\eP1$r0m\e\\' $'\e_Gi=31;OK\e\\' $'\e^bericht\e\\' $'\e]52;c;aGFsbG8=\a'
+)
 mouse_reports=($'\e[<0;10;10M' $'\e[<0;10;10m' $'\e[<64;40;12M' $'\e[M !!' $'\e[M#@8' $'\e[<35;70;20M')
 
 send_all() {
@@ -64,7 +69,7 @@ title=$(steady_screen)
 keys -l "Hallo wereld, dit is geplakte tekst: ëéü ♥ 345678 <>!?"
 "${TMUX_CMD[@]}" set-buffer -b pasted "Nog meer tekst, nu als paste: abcdef 0345678"
 "${TMUX_CMD[@]}" paste-buffer -p -b pasted -t "$SESSION"
-send_all "${unknown_sequences[@]}" "${mouse_reports[@]}"
+send_all "${unknown_sequences[@]}" "${mouse_reports[@]}" "${alt_and_replies[@]}"
 settle 1
 expect_same "$title" "text, escape sequences and mouse reports in the menu"
 
@@ -85,6 +90,9 @@ expect_same "$turn" "unknown escape sequences in the turn"
 send_all "${mouse_reports[@]}"
 settle 1
 expect_same "$turn" "mouse reports in the turn"
+send_all "${alt_and_replies[@]}"
+settle 1
+expect_same "$turn" "Alt keys and terminal replies in the turn"
 
 burst=()
 for ((i = 0; i < 400; i++)); do burst+=(Up); done

@@ -71,7 +71,20 @@ TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
       {"unknown final byte", "\x1b[5X", {kKeyUnknown}},
       {"unknown tilde number", "\x1b[99~", {kKeyUnknown}},
       {"F11 and F12", "\x1b[23~\x1b[24~", {ExtendedKey(133), ExtendedKey(134)}},
-      {"Alt+letter is Esc and the letter", "\x1bx", {kKeyEsc, "x"}},
+      {"Alt+letter is one key without a name", "\x1bx", {kKeyUnknown}},
+      {"Alt+digit, Alt+J, Alt+N", "\x1b" "1\x1bJ\x1bn", {kKeyUnknown, kKeyUnknown, kKeyUnknown}},
+      {"Alt+Backspace", "\x1b\x7f", {kKeyUnknown}},
+      {"Alt+UTF-8 letter is one key", "\x1b\xc3\xa9" "a", {kKeyUnknown, "a"}},
+      {"Alt+[ and Alt+O wait for the rest, then are unknown", "\x1b[", {kKeyUnknown}},
+      {"OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07k", {"k"}},
+      {"OSC reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\k", {"k"}},
+      {"DCS reply", "\x1bP1$r0m\x1b\\k", {"k"}},
+      {"APC string", "\x1b_Gi=1;OK\x1b\\k", {"k"}},
+      {"PM string", "\x1b^private\x07k", {"k"}},
+      {"string with high bytes and controls", "\x1b]2;\xc3\xa9\r\n\x1b\\k", {"k"}},
+      {"Esc inside a string ends it and starts a key", "\x1b]11;x\x1b[Ck", {kKeyRight, "k"}},
+      {"replies back to back", "\x1b]11;a\x07\x1bP0$r\x1b\\\x1b[?62c", {}},
+      {"Esc before Enter is Esc and Enter", "\x1b\r", {kKeyEsc, kKeyEnter}},
       {"two Esc keys", "\x1b\x1b", {kKeyEsc, kKeyEsc}},
       {"Esc before a sequence", "\x1b\x1b[C", {kKeyEsc, kKeyRight}},
       {"UTF-8 letter with a CP437 code", "\xc3\xa9", {std::string(1, '\x82')}},
@@ -95,6 +108,28 @@ TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndItsRestIsSwallowed) {
   EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, "q"}));
 }
 
+TEST(KeyDecoder, StringWithoutEndIsGivenUpAfterItsBound) {
+  // What follows the bound counts as keys again, so such a string cannot swallow them all.
+  const std::string bytes = "\x1b]" + std::string(kMaxStringBytes, 'x') + "yz";
+  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, "y", "z"}));
+}
+
+TEST(KeyDecoder, StalledStringIsOneUnknownKey) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b]11;rgb:0/0", 100);
+  decoder.Expire(100 + kEscTimeoutMs);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Expire(100 + kSequenceTimeoutMs);
+  EXPECT_EQ(decoder.NextKey(), kKeyUnknown);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed('n', 300);
+  EXPECT_EQ(decoder.NextKey(), "n");
+}
+
+TEST(KeyDecoder, AltWithANonAsciiByteOutsideUtf8IsOneKey) {
+  EXPECT_EQ(Decode("\x1b\xe9", false), (Keys{kKeyUnknown}));
+}
+
 TEST(KeyDecoder, HighBytesOutsideUtf8AreKeysWithoutAName) {
   EXPECT_EQ(Decode("\xc3\xa9", false), (Keys{kKeyUnknown, kKeyUnknown}));
 }
@@ -109,7 +144,29 @@ TEST(KeyDecoder, LoneEscWaitsForItsTimeoutOnly) {
   decoder.Expire(100 + kEscTimeoutMs);
   EXPECT_EQ(decoder.NextKey(), kKeyEsc);
   EXPECT_FALSE(decoder.Deadline().has_value());
-  EXPECT_LE(kEscTimeoutMs, 50);
+  // Fast enough not to be felt, and shorter than the wait inside a sequence under way.
+  EXPECT_LE(kEscTimeoutMs, 15);
+  EXPECT_LT(kEscTimeoutMs, kSequenceTimeoutMs);
+}
+
+TEST(KeyDecoder, SequenceUnderWayWaitsLongerThanALoneEsc) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;", 100);
+  EXPECT_EQ(*decoder.Deadline(), 100 + kSequenceTimeoutMs);
+  decoder.Expire(100 + kEscTimeoutMs + 1);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed('5', 150);
+  decoder.Feed('D', 240);  // each byte restarts the wait
+  EXPECT_EQ(decoder.NextKey(), kKeyLeft);
+}
+
+TEST(KeyDecoder, AltLetterSplitAcrossReadsIsStillOneKey) {
+  KeyDecoder decoder;
+  decoder.Feed(0x1b, 100);
+  decoder.Expire(100 + kEscTimeoutMs - 1);
+  decoder.Feed('x', 100 + kEscTimeoutMs - 1);
+  EXPECT_EQ(decoder.NextKey(), kKeyUnknown);
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
