@@ -17,9 +17,10 @@ class ToneSink {
   virtual AudioState State() const { return AudioState::kSilent; }
 };
 
-// The machine's audio output, or a silent sink when `mute` is set or no device answers. Never
-// prints, and never holds up the caller for long: the device is opened on a thread of its own,
-// and closing drops whatever is still queued after a fraction of a second.
+// The machine's audio output, or a silent sink when `mute` is set, SDL2 is not installed or no
+// device answers. Never prints, and never holds up the caller for long: this only starts a
+// thread, which loads SDL2 and opens the device once the program's start-up is over; closing
+// drops whatever is still queued after a fraction of a second.
 std::unique_ptr<ToneSink> OpenAudio(bool mute);
 
 }  // namespace torvel
