@@ -90,7 +90,9 @@ class AudioEnv {
 // A file for SDL's disk driver to write the samples into.
 class DiskFile {
  public:
-  explicit DiskFile(const char* name) : path_(std::filesystem::temp_directory_path() / name) {
+  // The process id in the name keeps runs of the tests side by side apart.
+  explicit DiskFile(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)) {
     std::filesystem::remove(path_);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
   }
