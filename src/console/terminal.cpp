@@ -19,6 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <optional>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/cp437.h"
@@ -284,6 +286,47 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
+// A terminfo string without its padding (delays mean nothing to a terminal emulator), or "".
+std::string Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    out += *c;
+  }
+  return out;
+}
+
+TermStrings TerminfoStrings() {
+  TermStrings t;
+  t.cup = Capability("cup");
+  t.hpa = Capability("hpa");
+  t.cuf = Capability("cuf");
+  t.cuf1 = Capability("cuf1");
+  t.clear = Capability("clear");
+  t.sgr0 = Capability("sgr0");
+  t.op = Capability("op");
+  t.bold = Capability("bold");
+  t.blink = Capability("blink");
+  t.rev = Capability("rev");
+  t.setaf = Capability("setaf");
+  t.setab = Capability("setab");
+  t.smacs = Capability("smacs");
+  t.rmacs = Capability("rmacs");
+  t.bce = tigetflag("bce") > 0;
+  t.am = tigetflag("am") > 0;
+  t.xenl = tigetflag("xenl") > 0;
+  t.msgr = tigetflag("msgr") > 0;
+  return t;
+}
+
 }  // namespace
 
 CellLook LookOf(std::uint8_t attribute, ColourMode mode) {
@@ -368,6 +411,226 @@ std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int co
   return Wrap(text, width);
 }
 
+namespace {
+
+// A terminfo string with its parameters filled in.
+std::string Param(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  const char* text = tiparm(cap.c_str(), a, b);
+  return text != nullptr ? std::string(text) : std::string();
+}
+
+// The parameters of a plain SGR "ESC [ params m", or nullopt for any other string.
+std::optional<std::string> SgrParameters(const std::string& sequence) {
+  if (sequence.size() < 4 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm')
+    return std::nullopt;
+  std::string params = sequence.substr(2, sequence.size() - 3);
+  for (char c : params) {
+    if ((c < '0' || c > '9') && c != ';') return std::nullopt;
+  }
+  return params;
+}
+
+// Appends the SGR strings in `parts`, merging plain ones that follow each other into one.
+void AppendSgr(std::string& out, const std::vector<std::string>& parts) {
+  std::string merged;
+  for (const auto& part : parts) {
+    if (part.empty()) continue;
+    const auto params = SgrParameters(part);
+    if (!params) {
+      if (!merged.empty()) out += "\x1b[" + merged + "m";
+      merged.clear();
+      out += part;
+    } else {
+      merged += (merged.empty() ? "" : ";") + *params;
+    }
+  }
+  if (!merged.empty()) out += "\x1b[" + merged + "m";
+}
+
+bool HasAttributes(const CellLook& look) {
+  return look.bold || look.blink || look.reverse;
+}
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(TermStrings strings) : strings_(std::move(strings)) {}
+
+void ScreenWriter::Resize(int lines, int columns) {
+  lines_ = std::max(lines, 0);
+  columns_ = std::max(columns, 0);
+  const auto cells = static_cast<std::size_t>(lines_ * columns_);
+  shown_.assign(cells, ShownCell{});
+  wanted_.assign(cells, ShownCell{});
+  known_.assign(cells, 0);
+  dirty_.assign(cells, 0);
+  any_dirty_ = false;
+  pen_ = Pen{};
+  cursor_y_ = cursor_x_ = -1;
+}
+
+std::size_t ScreenWriter::Index(int y, int x) const {
+  return static_cast<std::size_t>(y * columns_ + x);
+}
+
+void ScreenWriter::Clear(const ShownCell& blank) {
+  out_ += strings_.sgr0;
+  AfterReset();
+  SetLook(blank.look);
+  out_ += strings_.clear;
+  cursor_y_ = cursor_x_ = -1;
+  // Without background-colour erase the terminal clears to its own colours.
+  ShownCell cleared;
+  cleared.look.foreground = cleared.look.background = -1;
+  const bool exact = strings_.bce || (blank.look.foreground < 0 && !HasAttributes(blank.look));
+  const ShownCell& now = exact ? blank : cleared;
+  std::fill(shown_.begin(), shown_.end(), now);
+  std::fill(wanted_.begin(), wanted_.end(), blank);
+  std::fill(known_.begin(), known_.end(), 1);
+  std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
+  any_dirty_ = !exact && !dirty_.empty();
+}
+
+void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
+  if (y < 0 || x < 0 || y >= lines_ || x >= columns_) return;
+  const std::size_t i = Index(y, x);
+  wanted_[i] = cell;
+  const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
+  dirty_[i] = dirty ? 1 : 0;
+  any_dirty_ = any_dirty_ || dirty;
+}
+
+std::string ScreenWriter::GlyphBytes(const ShownCell& cell) const {
+  if (cell.acs || static_cast<std::uint32_t>(cell.ch) < 0x80)
+    return std::string(1, static_cast<char>(cell.ch));
+  char buffer[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(buffer, cell.ch, &state);
+  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(buffer, n);
+}
+
+void ScreenWriter::AfterReset() {
+  pen_.known = true;
+  pen_.look = CellLook{};
+  pen_.look.foreground = pen_.look.background = -1;
+  // Most terminals' reset also leaves the line-drawing set; where it says so, trust it.
+  pen_.acs_known =
+      !strings_.rmacs.empty() && strings_.sgr0.find(strings_.rmacs) != std::string::npos;
+  pen_.acs = false;
+}
+
+void ScreenWriter::SetLook(const CellLook& look) {
+  if (pen_.known && pen_.look.foreground == look.foreground &&
+      pen_.look.background == look.background && pen_.look.bold == look.bold &&
+      pen_.look.blink == look.blink && pen_.look.reverse == look.reverse)
+    return;
+  std::vector<std::string> parts;
+  const bool drop = !pen_.known || (pen_.look.bold && !look.bold) ||
+                    (pen_.look.blink && !look.blink) || (pen_.look.reverse && !look.reverse);
+  if (drop) {
+    parts.push_back(strings_.sgr0);
+    const Pen before = pen_;
+    AfterReset();
+    // A reset that does not leave the line-drawing set keeps it as it was.
+    if (!pen_.acs_known && before.acs_known) {
+      pen_.acs_known = true;
+      pen_.acs = before.acs;
+    }
+  }
+  if (look.bold && !pen_.look.bold) parts.push_back(strings_.bold);
+  if (look.blink && !pen_.look.blink) parts.push_back(strings_.blink);
+  if (look.reverse && !pen_.look.reverse) parts.push_back(strings_.rev);
+  if (look.foreground >= 0 && look.foreground != pen_.look.foreground)
+    parts.push_back(Param(strings_.setaf, look.foreground));
+  if (look.background >= 0 && look.background != pen_.look.background)
+    parts.push_back(Param(strings_.setab, look.background));
+  AppendSgr(out_, parts);
+  pen_.look = look;
+}
+
+void ScreenWriter::SetAcs(bool acs) {
+  if (pen_.acs_known && pen_.acs == acs) return;
+  out_ += acs ? strings_.smacs : strings_.rmacs;
+  pen_.acs_known = true;
+  pen_.acs = acs;
+}
+
+void ScreenWriter::MoveTo(int y, int x) {
+  if (cursor_y_ == y && cursor_x_ == x) return;
+  if (!strings_.msgr && pen_.known && HasAttributes(pen_.look)) {
+    out_ += strings_.sgr0;
+    AfterReset();
+  }
+  std::string best = Param(strings_.cup, y, x);
+  if (cursor_y_ == y && cursor_x_ >= 0) {
+    const auto consider = [&best](std::string way) {
+      if (!way.empty() && way.size() < best.size()) best = std::move(way);
+    };
+    consider(Param(strings_.hpa, x));
+    if (x > cursor_x_) {
+      consider(x - cursor_x_ == 1 && !strings_.cuf1.empty() ? strings_.cuf1
+                                                            : Param(strings_.cuf, x - cursor_x_));
+      // Writing the cells in between again, when they show in the pen's look already.
+      std::string again;
+      for (int gx = cursor_x_; gx < x; ++gx) {
+        const std::size_t i = Index(y, gx);
+        const bool same = known_[i] != 0 && pen_.known && pen_.acs_known &&
+                          shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
+        if (same) again += GlyphBytes(shown_[i]);
+        if (!same || again.size() >= best.size()) {
+          again.clear();
+          break;
+        }
+      }
+      if (!again.empty()) consider(std::move(again));
+    }
+  }
+  out_ += best;
+  cursor_y_ = y;
+  cursor_x_ = x;
+}
+
+std::string ScreenWriter::Flush() {
+  if (any_dirty_) {
+    any_dirty_ = false;
+    for (int y = 0; y < lines_; ++y) {
+      for (int x = 0; x < columns_; ++x) {
+        const std::size_t i = Index(y, x);
+        if (dirty_[i] == 0) continue;
+        dirty_[i] = 0;
+        const ShownCell& cell = wanted_[i];
+        const bool last_column = x == columns_ - 1;
+        // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+        if (last_column && y == lines_ - 1 && strings_.am && !strings_.xenl) continue;
+        MoveTo(y, x);
+        SetLook(cell.look);
+        SetAcs(cell.acs);
+        out_ += GlyphBytes(cell);
+        shown_[i] = cell;
+        known_[i] = 1;
+        // After the last column the cursor waits to wrap, or has wrapped.
+        cursor_x_ = last_column ? -1 : x + 1;
+        if (last_column) cursor_y_ = -1;
+      }
+    }
+  }
+  std::string out;
+  out.swap(out_);
+  return out;
+}
+
+std::string ScreenWriter::Reset() {
+  std::string out = Flush();
+  out += strings_.sgr0;
+  out += strings_.op;
+  AfterReset();
+  if (!pen_.acs_known) out += strings_.rmacs;
+  // What ncurses sends next is not known here.
+  pen_ = Pen{};
+  cursor_y_ = cursor_x_ = -1;
+  return out;
+}
+
 std::string TerminalBackend::CheckTerminal() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     return "torvel: de invoer en de uitvoer moeten een terminal zijn; start het spel in een "
@@ -414,7 +677,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::str
 }
 
 TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
-    : tones_(tones), screen_(screen), decoder_(utf8) {
+    : tones_(tones), screen_(screen), decoder_(utf8), writer_(TerminfoStrings()) {
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -431,8 +694,12 @@ TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  // Colours are switched on only when first drawn, so a monochrome run sends none at all.
-  if (has_colors()) {
+  // ncurses sends its start-up strings with its first refresh; from then on the screen writer
+  // draws alone, and ncurses believes the screen blank and its pen at rest.
+  refresh();
+  writer_.Resize(LINES, COLS);
+  // Colours are sent only with the cells that use them, so a monochrome run sends none at all.
+  if (has_colors() && !Capability("setaf").empty() && !Capability("setab").empty()) {
     const int colours = tigetnum("colors");
     const int pairs = tigetnum("pairs");
     if (colours >= 16 && pairs >= 129) {
@@ -469,6 +736,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
+  Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
   delscreen(static_cast<SCREEN*>(screen_));
@@ -487,29 +755,20 @@ std::int64_t TerminalBackend::NowMs() {
 
 void TerminalBackend::SetMonochrome(bool monochrome) {
   colour_mode_ = monochrome ? ColourMode::kMono : terminal_colours_;
-  colours_ready_ = false;
   repaint_ = true;
 }
 
-void TerminalBackend::SetUpColours() {
-  if (colours_ready_) return;
-  colours_ready_ = true;
-  if (colour_mode_ == ColourMode::kMono) return;
-  if (start_color() != OK || COLOR_PAIRS < (colour_mode_ == ColourMode::kSixteen ? 129 : 64)) {
-    colour_mode_ = terminal_colours_ = ColourMode::kMono;
-    return;
-  }
-  const int foregrounds = colour_mode_ == ColourMode::kSixteen ? 16 : 8;
-  if (colour_mode_ == ColourMode::kEight) assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      CellLook look;
-      look.foreground = foreground;
-      look.background = background;
-      const int pair = PairOf(look, colour_mode_);
-      if (pair != 0)
-        init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                  static_cast<short>(background));
+void TerminalBackend::Send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A terminal that went away is noticed by the input side.
+      return;
     }
   }
 }
@@ -533,6 +792,7 @@ bool TerminalBackend::HandleSignals(bool render) {
 }
 
 void TerminalBackend::Suspend() {
+  Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
   struct sigaction standard {};
@@ -553,19 +813,38 @@ void TerminalBackend::TakeNewSize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
+  writer_.Resize(LINES, COLS);
+  shown_.clear();
   repaint_ = true;
 }
 
-void TerminalBackend::FillBackground() {
-  const CellLook look = LookOf(0x07, colour_mode_);
-  const wchar_t blank[] = {L' ', 0};
-  cchar_t cell;
-  setcchar(&cell, blank, A_NORMAL, static_cast<short>(PairOf(look, colour_mode_)), nullptr);
-  for (int y = 0; y < LINES; ++y) mvhline_set(y, 0, &cell, COLS);
+ShownCell TerminalBackend::Blank() const {
+  ShownCell blank;
+  blank.look = LookOf(0x07, colour_mode_);
+  return blank;
+}
+
+ShownCell TerminalBackend::CellFor(std::uint16_t cell) const {
+  const CellLook look = LookOf(static_cast<std::uint8_t>(cell >> 8), colour_mode_);
+  const Glyph& glyph = glyphs_[look.hidden ? ' ' : (cell & 0xFF)];
+  ShownCell shown;
+  shown.ch = glyph.ch;
+  shown.acs = (glyph.attrs & A_ALTCHARSET) != 0;
+  shown.look = look;
+  return shown;
+}
+
+void TerminalBackend::PutMargins(int shown_rows) {
+  const ShownCell blank = Blank();
+  for (int y = 0; y < LINES; ++y) {
+    const bool inside = y >= layout_.top && y < layout_.top + shown_rows;
+    for (int x = 0; x < COLS; ++x) {
+      if (!inside || x < layout_.left || x >= layout_.left + kColumns) writer_.Put(y, x, blank);
+    }
+  }
 }
 
 void TerminalBackend::Render() {
-  SetUpColours();
   for (;;) {
     const Layout layout = PlanLayout(model_, LINES, COLS);
     if (layout.fits) {
@@ -579,13 +858,12 @@ void TerminalBackend::Render() {
     WaitForLargerTerminal();
   }
   const int shown_rows = layout_.dropped_row != 0 ? kRows - 1 : kRows;
-  bool changed = false;
   if (repaint_ || shown_.empty()) {
-    if (repaint_) clearok(curscr, TRUE);
+    // A clear first: the terminal may show anything after a resize or a resume.
     repaint_ = false;
-    FillBackground();
+    writer_.Clear(Blank());
+    PutMargins(shown_rows);
     shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
-    changed = true;
   }
   for (int y = 0; y < shown_rows; ++y) {
     const int row = layout_.dropped_row != 0 && y + 1 >= layout_.dropped_row ? y + 2 : y + 1;
@@ -594,41 +872,31 @@ void TerminalBackend::Render() {
       auto& shown = shown_[static_cast<std::size_t>(y * kColumns + x)];
       if (shown == cell) continue;
       shown = cell;
-      DrawCell(layout_.top + y, layout_.left + x, cell);
-      changed = true;
+      writer_.Put(layout_.top + y, layout_.left + x, CellFor(cell));
     }
   }
-  if (changed) refresh();
-}
-
-void TerminalBackend::DrawCell(int y, int x, std::uint16_t cell) {
-  const CellLook look = LookOf(static_cast<std::uint8_t>(cell >> 8), colour_mode_);
-  const Glyph& glyph = glyphs_[look.hidden ? ' ' : (cell & 0xFF)];
-  attr_t attrs = glyph.attrs;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.blink) attrs |= A_BLINK;
-  if (look.reverse) attrs |= A_REVERSE;
-  const wchar_t text[] = {glyph.ch, 0};
-  cchar_t shown;
-  setcchar(&shown, text, attrs, static_cast<short>(PairOf(look, colour_mode_)), nullptr);
-  mvadd_wch(y, x, &shown);
+  Send(writer_.Flush());
 }
 
 void TerminalBackend::ShowTooSmall(const Layout& layout) {
-  FillBackground();
+  const ShownCell blank = Blank();
+  writer_.Clear(blank);
   const auto lines = TooSmallMessage(kColumns, layout.need_rows, COLS, LINES, COLS);
   const int count = static_cast<int>(lines.size());
   const int top = std::max(0, (LINES - count) / 2);
-  const int pair = PairOf(LookOf(0x07, colour_mode_), colour_mode_);
-  attr_set(A_NORMAL, static_cast<short>(pair), nullptr);
   for (int i = 0; i < count && top + i < LINES; ++i) {
     const auto& line = lines[static_cast<std::size_t>(i)];
     const int width = static_cast<int>(line.size());
-    mvaddnstr(top + i, std::max(0, (COLS - width) / 2), line.c_str(), COLS);
+    const int left = std::max(0, (COLS - width) / 2);
+    ShownCell cell = blank;
+    for (int x = 0; x < width && left + x < COLS; ++x) {
+      cell.ch = static_cast<wchar_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
+      writer_.Put(top + i, left + x, cell);
+    }
   }
-  attr_set(A_NORMAL, 0, nullptr);
+  Send(writer_.Flush());
   shown_.clear();
-  refresh();
+  repaint_ = true;
 }
 
 void TerminalBackend::WaitForLargerTerminal() {

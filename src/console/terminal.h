@@ -65,6 +65,72 @@ Layout PlanLayout(const std::array<std::uint16_t, kCells>& cells, int lines, int
 std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int columns, int lines,
                                          int width);
 
+// The terminal's own strings for what the screen writer sends, as terminfo gives them (an empty
+// string: the terminal has no such string), and the flags that shape how it may move.
+struct TermStrings {
+  std::string cup, hpa, cuf, cuf1, clear, sgr0, op, bold, blink, rev, setaf, setab, smacs, rmacs;
+  bool bce = false;  // an erase fills with the current background
+  bool am = true;    // writing the last column wraps
+  bool xenl = true;  // ... but only at the next glyph
+  bool msgr = true;  // the cursor may move while bold, blinking or reverse is on
+};
+
+// One terminal cell as it shows: a glyph (a character of the locale, or with `acs` a character
+// of the line-drawing set) and its look.
+struct ShownCell {
+  wchar_t ch = L' ';
+  bool acs = false;
+  CellLook look;
+  bool operator==(const ShownCell&) const = default;
+};
+
+// Brings a terminal from what it shows to a wanted picture with as few bytes as it can: only
+// changed cells, the cheapest way to the next one, and colours and attributes sent only when
+// they change, in one SGR where the terminal's strings allow. Pure: bytes come out as a string.
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(TermStrings strings);
+  // A terminal of a new size whose contents and pen are unknown.
+  void Resize(int lines, int columns);
+  // Clears the terminal to `blank` cells (sent at the next Flush); what it showed is forgotten.
+  void Clear(const ShownCell& blank);
+  // Wants `cell` at terminal row `y`, column `x` (0-based).
+  void Put(int y, int x, const ShownCell& cell);
+  // The bytes that show every wanted cell.
+  std::string Flush();
+  // The bytes that give the terminal its own colours and attributes back, for handing it over;
+  // the pen counts as unknown afterwards.
+  std::string Reset();
+
+ private:
+  struct Pen {
+    bool known = false;
+    bool acs_known = false;
+    bool acs = false;
+    CellLook look;
+  };
+  std::size_t Index(int y, int x) const;
+  void MoveTo(int y, int x);
+  void SetLook(const CellLook& look);
+  void SetAcs(bool acs);
+  void AfterReset();
+  // Bytes of the glyph of `cell`, in the locale's encoding.
+  std::string GlyphBytes(const ShownCell& cell) const;
+
+  TermStrings strings_;
+  int lines_ = 0;
+  int columns_ = 0;
+  std::vector<ShownCell> shown_;
+  std::vector<ShownCell> wanted_;
+  std::vector<char> known_;  // whether shown_ is what the terminal really shows
+  std::vector<char> dirty_;  // wanted_ differs from what the terminal shows
+  bool any_dirty_ = false;
+  Pen pen_;
+  int cursor_y_ = -1;  // -1: the cursor's place is unknown
+  int cursor_x_ = -1;
+  std::string out_;
+};
+
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input and output. When that cannot be done (not a
@@ -102,11 +168,13 @@ class TerminalBackend : public Backend {
   void Render();
   void ShowTooSmall(const Layout& layout);
   void WaitForLargerTerminal();
-  void DrawCell(int y, int x, std::uint16_t cell);
-  // Blanks the whole terminal in light grey on black (the terminal's own colours in monochrome).
-  void FillBackground();
-  // Defines the colour pairs the first time colours are drawn.
-  void SetUpColours();
+  ShownCell CellFor(std::uint16_t cell) const;
+  // Light grey on black (the terminal's own colours in monochrome), the colour of every cell
+  // the model does not cover.
+  ShownCell Blank() const;
+  // Puts every cell outside the model's place in the blank colour.
+  void PutMargins(int shown_rows);
+  void Send(const std::string& bytes);
   // Waits up to `wait_ms` (< 0: without limit) for input or a signal and feeds what standard
   // input holds to the decoder, or drops it unless `keep`. Throws TerminalExit when the
   // terminal has gone away.
@@ -126,7 +194,7 @@ class TerminalBackend : public Backend {
   Layout layout_;
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
-  bool colours_ready_ = false;
+  ScreenWriter writer_;
   std::uint64_t version_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point start_;
   std::int64_t start_day_ms_ = 0;

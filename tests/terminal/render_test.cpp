@@ -1,6 +1,8 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <map>
 #include <string>
 
@@ -198,6 +200,203 @@ TEST(LayoutTest, TooSmallMessageNamesBothSizesAndFitsTheWidth) {
   EXPECT_NE(all.find("60x20"), std::string::npos) << all;
   for (const auto& line : TooSmallMessage(80, 24, 7, 3, 7)) EXPECT_LE(line.size(), 7u) << line;
   EXPECT_FALSE(TooSmallMessage(80, 24, 1, 1, 1).empty());
+}
+
+// The strings of a 16-colour terminal without background-colour erase, as terminfo has them.
+TermStrings SixteenColourTerminal() {
+  TermStrings t;
+  t.cup = "\x1b[%i%p1%d;%p2%dH";
+  t.hpa = "\x1b[%i%p1%dG";
+  t.cuf = "\x1b[%p1%dC";
+  t.cuf1 = "\x1b[C";
+  t.clear = "\x1b[H\x1b[2J";
+  t.sgr0 = "\x1b[m\x0f";
+  t.op = "\x1b[39;49m";
+  t.bold = "\x1b[1m";
+  t.blink = "\x1b[5m";
+  t.rev = "\x1b[7m";
+  t.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  t.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  t.smacs = "\x0e";
+  t.rmacs = "\x0f";
+  return t;
+}
+
+ShownCell Cell(wchar_t ch, std::uint8_t attribute, ColourMode mode = ColourMode::kSixteen) {
+  ShownCell cell;
+  cell.ch = ch;
+  cell.look = LookOf(attribute, mode);
+  return cell;
+}
+
+void PutText(ScreenWriter& writer, int y, int x, const std::wstring& text, std::uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    writer.Put(y, x + static_cast<int>(i), Cell(text[i], attribute));
+}
+
+// Glyphs are written in the locale's encoding: these tests run in UTF-8.
+class ScreenWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* now = std::setlocale(LC_ALL, nullptr);
+    saved_ = now != nullptr ? now : "C";
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+
+  // A writer for an 80x25 terminal that has drawn its first, cleared picture already.
+  ScreenWriter Cleared(TermStrings strings = SixteenColourTerminal()) {
+    ScreenWriter writer(std::move(strings));
+    writer.Resize(25, 80);
+    writer.Clear(Cell(L' ', A(7, 0)));
+    writer.Flush();
+    return writer;
+  }
+
+ private:
+  std::string saved_;
+};
+
+// A card in a white frame with a red suit and rank inside, drawn at row 17, column 5.
+void DrawCard(ScreenWriter& writer, bool selected) {
+  const std::wstring top = selected ? L"╔═════╗" : L"┌─────┐";
+  const std::wstring bottom = selected ? L"╚═════╝" : L"└─────┘";
+  const wchar_t side = selected ? L'║' : L'│';
+  PutText(writer, 16, 4, top, A(15, 0));
+  for (int y = 17; y <= 19; ++y) {
+    writer.Put(y, 4, Cell(side, A(15, 0)));
+    writer.Put(y, 10, Cell(side, A(15, 0)));
+  }
+  PutText(writer, 17, 5, L"  ♦  ", A(4, 0));
+  PutText(writer, 19, 5, L"  H  ", A(4, 0));
+  PutText(writer, 20, 4, bottom, A(15, 0));
+}
+
+TEST_F(ScreenWriterTest, BlinkPhaseSendsOnlyTheFrameWithNoColourAndNoReset) {
+  ScreenWriter writer = Cleared();
+  DrawCard(writer, false);
+  writer.Flush();
+  DrawCard(writer, true);
+  const std::string expected =
+      "\x1b[17;5H╔═════╗"
+      "\x1b[18;5H║\x1b[5C║"
+      "\x1b[19;5H║\x1b[5C║"
+      "\x1b[20;5H║\x1b[5C║"
+      "\x1b[21;5H╚═════╝";
+  EXPECT_EQ(writer.Flush(), expected);
+  DrawCard(writer, true);
+  EXPECT_EQ(writer.Flush(), "");
+}
+
+TEST_F(ScreenWriterTest, ColoursAreSentInOneSgrAndOnlyWhenTheyChange) {
+  ScreenWriter writer = Cleared();
+  PutText(writer, 0, 0, L"ab", A(15, 1));
+  writer.Put(0, 2, Cell(L'c', A(14, 1)));
+  writer.Put(0, 3, Cell(L'd', A(14, 4)));
+  EXPECT_EQ(writer.Flush(), "\x1b[1;1H\x1b[97;44mab\x1b[93mc\x1b[41md");
+}
+
+TEST_F(ScreenWriterTest, DroppingAnAttributeResetsAndSetsTheColoursAgain) {
+  ScreenWriter writer = Cleared();
+  writer.Put(0, 0, Cell(L'x', A(7, 0) | 0x80));
+  writer.Put(0, 1, Cell(L'y', A(7, 0)));
+  EXPECT_EQ(writer.Flush(), "\x1b[1;1H\x1b[5mx\x1b[m\x0f\x1b[37;40my");
+}
+
+TEST_F(ScreenWriterTest, TakesTheCheapestWayToTheNextChange) {
+  struct Case {
+    const char* name;
+    int from_x, to_y, to_x;
+    std::string motion;
+  };
+  // From a cell just written on row 1 to the next change. The cells between show in the pen's
+  // look, so a short gap is cheapest written again.
+  const Case cases[] = {
+      {"next cell", 0, 0, 1, ""},
+      {"one blank between: written again", 0, 0, 2, " "},
+      {"two blanks between: written again", 0, 0, 3, "  "},
+      {"a long gap on the row: to the column", 0, 0, 40, "\x1b[41G"},
+      {"another row: absolute", 0, 5, 3, "\x1b[6;4H"},
+  };
+  for (const auto& c : cases) {
+    ScreenWriter writer = Cleared();
+    writer.Put(0, c.from_x, Cell(L'a', A(7, 0)));
+    writer.Flush();
+    writer.Put(0, c.from_x, Cell(L'b', A(7, 0)));
+    writer.Put(c.to_y, c.to_x, Cell(L'c', A(7, 0)));
+    // Back to the cell just written: the cursor stands on its row, so the column is enough.
+    const std::string head = "\x1b[" + std::to_string(c.from_x + 1) + "Gb";
+    EXPECT_EQ(writer.Flush(), head + c.motion + "c") << c.name;
+  }
+}
+
+TEST_F(ScreenWriterTest, ClearWritesEveryCellOnlyWithoutBackgroundColourErase) {
+  for (const bool bce : {false, true}) {
+    TermStrings strings = SixteenColourTerminal();
+    strings.bce = bce;
+    ScreenWriter writer(strings);
+    writer.Resize(25, 80);
+    writer.Clear(Cell(L' ', A(7, 0)));
+    const std::string out = writer.Flush();
+    const std::string start = "\x1b[m\x0f\x1b[37;40m\x1b[H\x1b[2J";
+    EXPECT_EQ(out.substr(0, start.size()), start) << bce;
+    const auto spaces = static_cast<std::size_t>(std::count(out.begin(), out.end(), ' '));
+    EXPECT_EQ(spaces, bce ? 0u : 25u * 80u) << bce;
+  }
+}
+
+TEST_F(ScreenWriterTest, MonochromeSendsNoColourAtAll) {
+  ScreenWriter writer = Cleared();
+  writer.Put(3, 3, Cell(L'x', A(15, 0), ColourMode::kMono));
+  writer.Put(3, 4, Cell(L'y', A(0, 7), ColourMode::kMono));
+  writer.Put(3, 5, Cell(L'z', A(7, 0), ColourMode::kMono));
+  const std::string out = writer.Flush();
+  EXPECT_EQ(out, "\x1b[4;4H\x1b[1mx\x1b[m\x0f\x1b[7my\x1b[m\x0fz");
+}
+
+TEST_F(ScreenWriterTest, AfterTheLastColumnTheCursorIsPlacedAgain) {
+  ScreenWriter writer = Cleared();
+  writer.Put(2, 79, Cell(L'x', A(7, 0)));
+  writer.Put(3, 0, Cell(L'y', A(7, 0)));
+  EXPECT_EQ(writer.Flush(), "\x1b[3;80Hx\x1b[4;1Hy");
+}
+
+TEST_F(ScreenWriterTest, BottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
+  for (const bool xenl : {true, false}) {
+    TermStrings strings = SixteenColourTerminal();
+    strings.xenl = xenl;
+    ScreenWriter writer = Cleared(strings);
+    writer.Put(24, 79, Cell(L'x', A(7, 0)));
+    EXPECT_EQ(writer.Flush(), xenl ? "\x1b[25;80Hx" : "") << xenl;
+  }
+}
+
+TEST_F(ScreenWriterTest, LineDrawingSetIsEnteredAndLeftAroundItsGlyphs) {
+  ScreenWriter writer = Cleared();
+  ShownCell line = Cell(L'q', A(7, 0));
+  line.acs = true;
+  writer.Put(0, 0, line);
+  writer.Put(0, 1, line);
+  writer.Put(0, 2, Cell(L'q', A(7, 0)));
+  EXPECT_EQ(writer.Flush(), "\x1b[1;1H\x0eqq\x0fq");
+}
+
+TEST_F(ScreenWriterTest, ResetGivesTheTerminalItsOwnLookAndTheNextCellSetsItsOwnAgain) {
+  ScreenWriter writer = Cleared();
+  writer.Put(0, 0, Cell(L'x', A(15, 1) | 0x80));
+  writer.Flush();
+  EXPECT_EQ(writer.Reset(), "\x1b[m\x0f\x1b[39;49m");
+  writer.Put(0, 1, Cell(L'y', A(15, 1)));
+  EXPECT_EQ(writer.Flush(), "\x1b[1;2H\x1b[m\x0f\x1b[97;44my");
+}
+
+TEST_F(ScreenWriterTest, TerminalWithoutSafeMovesInStandoutResetsBeforeMoving) {
+  TermStrings strings = SixteenColourTerminal();
+  strings.msgr = false;
+  ScreenWriter writer = Cleared(strings);
+  writer.Put(0, 0, Cell(L'x', A(7, 0) | 0x80));
+  writer.Put(5, 0, Cell(L'y', A(7, 0) | 0x80));
+  EXPECT_EQ(writer.Flush(), "\x1b[1;1H\x1b[5mx\x1b[m\x0f\x1b[6;1H\x1b[5;37;40my");
 }
 
 }  // namespace
