@@ -40,9 +40,10 @@ constexpr auto kFullWait = 2000ms;       // a Tone call waits no longer for room
 constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device still opening
 // Loading the sound libraries beside the program's own start-up still delays its first screen by
 // a few milliseconds, through the locks the two threads share in the loader and the kernel; so
-// the loading waits until the first screen is long out. No tone comes before the player's first
-// key, and one that does is queued until the device is open.
-constexpr auto kLoadDelay = 150ms;
+// the loading waits until the display says the first screen is out (Begin), or this long
+// without it. No tone comes before the player's first key, and one that does is queued until
+// the device is open.
+constexpr auto kLoadDelay = 2000ms;
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
 
@@ -151,6 +152,7 @@ struct Device {
   std::mutex mutex;
   std::condition_variable settled;
   bool opener_done = false;
+  bool begun = false;      // the first screen is up: loading may start
   bool closing = false;    // the sink is closing: an opener that has not started loading stops
   bool abandoned = false;  // the sink is gone: the opener closes what it opened
 };
@@ -216,10 +218,13 @@ void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
   device.settled.notify_all();
 }
 
-// True when the sink closes before the start-up delay is over: then nothing is loaded at all.
+// Waits for the first screen (Begin) and says whether the sink closed meanwhile: then nothing
+// is loaded at all. Loading on another thread while the terminal starts still slowed the first
+// screen by some milliseconds, so it waits until that is over.
 bool ClosedBeforeLoading(Device& device) {
   std::unique_lock lock(device.mutex);
-  return device.settled.wait_for(lock, kLoadDelay, [&] { return device.closing; });
+  device.settled.wait_for(lock, kLoadDelay, [&] { return device.begun || device.closing; });
+  return device.closing;
 }
 
 // Runs on its own thread, so neither loading the libraries nor a slow sound server ever delays
@@ -260,6 +265,11 @@ class DeviceSink final : public ToneSink {
     device_->queue.Push({hz, ticks}, state == AudioState::kPlaying ? kFullWait : 0ms);
   }
   AudioState State() const override { return device_->state.load(); }
+  void Begin() override {
+    std::lock_guard lock(device_->mutex);
+    device_->begun = true;
+    device_->settled.notify_all();
+  }
 
  private:
   std::shared_ptr<Device> device_;

@@ -15,6 +15,9 @@ class ToneSink {
   // Queues a tone; waits only while the queue is full.
   virtual void Tone(int hz, int ticks) = 0;
   virtual AudioState State() const { return AudioState::kSilent; }
+  // The first screen is up: loading the audio libraries can no longer delay it. The display
+  // calls this once; until then (or a fallback time) the sink loads nothing.
+  virtual void Begin() {}
 };
 
 // The machine's audio output, or a silent sink when `mute` is set, SDL2 is not installed or no

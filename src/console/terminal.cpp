@@ -945,6 +945,11 @@ void TerminalBackend::Present(const Screen& screen) {
     return;
   }
   Render();
+  if (!sound_begun_) {
+    // Only now may the sound load its libraries: earlier, it would slow the first screen.
+    sound_begun_ = true;
+    tones_.Begin();
+  }
 }
 
 std::string TerminalBackend::PollKey() {

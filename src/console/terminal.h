@@ -194,6 +194,7 @@ class TerminalBackend : public Backend {
   Layout layout_;
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
+  bool sound_begun_ = false;  // the tone sink has been told the first screen is up
   ScreenWriter writer_;
   std::uint64_t version_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point start_;

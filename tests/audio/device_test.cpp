@@ -146,6 +146,7 @@ void ExpectSilentAtOnceAndQuiet() {
   StderrCapture captured;
   const auto start = Clock::now();
   auto sink = OpenAudio(false);
+  sink->Begin();  // as the display does once its first screen is up
   for (int i = 0; i < 100; ++i) {
     sink->Tone(500, 2);
   }
@@ -245,6 +246,7 @@ TEST_P(QueueingTest, TonesReachTheDeviceInOrderAndWhole) {
         sink->Tone(tone.hz, tone.ticks);
       }
     }
+    sink->Begin();  // as the display does once its first screen is up
     ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
     if (!GetParam().before_open) {
       for (const auto& tone : tones) {
@@ -285,6 +287,7 @@ TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
   AudioEnv env("disk");
   DiskFile file("torvel_audio_cut.raw");
   auto sink = OpenAudio(false);
+  sink->Begin();  // as the display does once its first screen is up
   ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
   for (int i = 0; i < 20; ++i) {
     sink->Tone(80, 10);  // 11 s of hum

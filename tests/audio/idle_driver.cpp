@@ -26,6 +26,7 @@ const char* StateName(torvel::AudioState state) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   auto sink = torvel::OpenAudio(false);
+  sink->Begin();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   sink->Tone(200, 2);
   std::printf("audio %s\n", StateName(sink->State()));
