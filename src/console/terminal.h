@@ -1,5 +1,6 @@
-// The terminal back end: shows the screen model in a terminal through ncurses, reads the keys
-// from standard input itself, and turns signals into an orderly exit, a suspend or a repaint.
+// The terminal back end: ncurses takes the terminal over, suspends and restores it; the screen
+// model is drawn by its own writer from the terminal's terminfo strings; the keys are read from
+// standard input directly; signals become an orderly exit, a suspend or a repaint.
 #pragma once
 
 #include <array>
