@@ -72,9 +72,15 @@ TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
       {"unknown tilde number", "\x1b[99~", {kKeyUnknown}},
       {"F11 and F12", "\x1b[23~\x1b[24~", {ExtendedKey(133), ExtendedKey(134)}},
       {"Alt+letter is one key without a name", "\x1bx", {kKeyUnknown}},
-      {"Alt+digit, Alt+J, Alt+N", "\x1b" "1\x1bJ\x1bn", {kKeyUnknown, kKeyUnknown, kKeyUnknown}},
+      {"Alt+digit, Alt+J, Alt+N",
+       "\x1b"
+       "1\x1bJ\x1bn",
+       {kKeyUnknown, kKeyUnknown, kKeyUnknown}},
       {"Alt+Backspace", "\x1b\x7f", {kKeyUnknown}},
-      {"Alt+UTF-8 letter is one key", "\x1b\xc3\xa9" "a", {kKeyUnknown, "a"}},
+      {"Alt+UTF-8 letter is one key",
+       "\x1b\xc3\xa9"
+       "a",
+       {kKeyUnknown, "a"}},
       {"Alt+[ and Alt+O wait for the rest, then are unknown", "\x1b[", {kKeyUnknown}},
       {"OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07k", {"k"}},
       {"OSC reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\k", {"k"}},
