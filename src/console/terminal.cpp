@@ -361,20 +361,6 @@ CellLook LookOf(std::uint8_t attribute, ColourMode mode) {
   return look;
 }
 
-int PairOf(const CellLook& look, ColourMode mode) {
-  switch (mode) {
-    case ColourMode::kMono:
-      return 0;
-    case ColourMode::kEight:
-      // All 64 pairs are needed (bold makes 15 on 7 differ from 7 on 7) and the terminal has
-      // 64: pair 0 is made black on black for it.
-      return look.background * 8 + look.foreground;
-    case ColourMode::kSixteen:
-      return 1 + look.background * 16 + look.foreground;
-  }
-  return 0;
-}
-
 bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row) {
   const auto first = static_cast<std::size_t>((row - 1) * kColumns);
   const int background = (cells[first] >> 12) & 7;

@@ -44,9 +44,6 @@ struct CellLook {
 };
 
 CellLook LookOf(std::uint8_t attribute, ColourMode mode);
-// The colour pair of a look: 1 + background x colours + foreground; 0 (the terminal's own
-// colours) in monochrome.
-int PairOf(const CellLook& look, ColourMode mode);
 
 // Where the 80x25 model stands in a terminal of `lines` x `columns`.
 struct Layout {

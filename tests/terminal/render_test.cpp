@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <map>
 #include <string>
 
 #include "console/screen.h"
@@ -86,28 +85,6 @@ TEST(CellLookTest, MonochromeShowsOnlyNormalBrightReverseAndBlink) {
     EXPECT_EQ(look.blink, c.blink) << name;
     EXPECT_EQ(look.reverse, c.reverse) << name;
     EXPECT_EQ(look.hidden, c.hidden) << name;
-    EXPECT_EQ(PairOf(look, ColourMode::kMono), 0) << name;
-  }
-}
-
-// Every attribute byte gets a pair within what the terminal has, and two looks share a pair
-// only when their colours are the same.
-TEST(CellLookTest, PairsFitTheTerminalAndKeepColoursApart) {
-  struct Mode {
-    ColourMode mode;
-    int pairs;
-  };
-  for (const Mode m : {Mode{ColourMode::kEight, 64}, Mode{ColourMode::kSixteen, 129}}) {
-    std::map<int, std::pair<int, int>> colours_of_pair;
-    for (int attribute = 0; attribute < 256; ++attribute) {
-      const CellLook look = LookOf(static_cast<std::uint8_t>(attribute), m.mode);
-      const int pair = PairOf(look, m.mode);
-      EXPECT_GE(pair, 0);
-      EXPECT_LT(pair, m.pairs) << attribute;
-      const auto colours = std::make_pair(look.foreground, look.background);
-      const auto [it, inserted] = colours_of_pair.emplace(pair, colours);
-      EXPECT_EQ(it->second, colours) << "pair " << pair << " attribute " << attribute;
-    }
   }
 }
 
