@@ -39,11 +39,10 @@ constexpr Uint16 kBufferSamples = 1024;  // about 21 ms a callback
 constexpr auto kFullWait = 2000ms;       // a Tone call waits no longer for room in the queue
 constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device still opening
 // Loading the sound libraries beside the program's own start-up still delays its first screen by
-// a few milliseconds, through the locks the two threads share in the loader and the kernel; so
-// the loading waits until the display says the first screen is out (Begin), or this long
-// without it. No tone comes before the player's first key, and one that does is queued until
-// the device is open.
-constexpr auto kLoadDelay = 2000ms;
+// a few milliseconds, through the locks the two threads share in the loader and the kernel; even
+// a second thread that only waits made the start a millisecond slower. So the opening thread is
+// started only when the display says the first screen is out (Begin). No tone comes before the
+// player's first key, and one that does is queued until the device is open.
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
 
@@ -152,7 +151,6 @@ struct Device {
   std::mutex mutex;
   std::condition_variable settled;
   bool opener_done = false;
-  bool begun = false;      // the first screen is up: loading may start
   bool closing = false;    // the sink is closing: an opener that has not started loading stops
   bool abandoned = false;  // the sink is gone: the opener closes what it opened
 };
@@ -218,12 +216,9 @@ void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
   device.settled.notify_all();
 }
 
-// Waits for the first screen (Begin) and says whether the sink closed meanwhile: then nothing
-// is loaded at all. Loading on another thread while the terminal starts still slowed the first
-// screen by some milliseconds, so it waits until that is over.
+// Whether the sink closed before the opening thread got going: then nothing is loaded at all.
 bool ClosedBeforeLoading(Device& device) {
-  std::unique_lock lock(device.mutex);
-  device.settled.wait_for(lock, kLoadDelay, [&] { return device.begun || device.closing; });
+  std::lock_guard lock(device.mutex);
   return device.closing;
 }
 
@@ -252,7 +247,7 @@ void WaitUntil(Done done, std::chrono::milliseconds limit) {
 
 class DeviceSink final : public ToneSink {
  public:
-  DeviceSink() : device_(std::make_shared<Device>()), opener_(OpenDevice, device_) {}
+  DeviceSink() : device_(std::make_shared<Device>()) {}
   ~DeviceSink() override;
   DeviceSink(const DeviceSink&) = delete;
   DeviceSink& operator=(const DeviceSink&) = delete;
@@ -266,9 +261,7 @@ class DeviceSink final : public ToneSink {
   }
   AudioState State() const override { return device_->state.load(); }
   void Begin() override {
-    std::lock_guard lock(device_->mutex);
-    device_->begun = true;
-    device_->settled.notify_all();
+    if (!opener_.joinable()) opener_ = std::thread(OpenDevice, device_);
   }
 
  private:
@@ -277,6 +270,9 @@ class DeviceSink final : public ToneSink {
 };
 
 DeviceSink::~DeviceSink() {
+  if (!opener_.joinable()) {
+    return;  // never begun: nothing was loaded or opened
+  }
   {
     std::unique_lock lock(device_->mutex);
     device_->closing = true;

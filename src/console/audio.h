@@ -16,14 +16,14 @@ class ToneSink {
   virtual void Tone(int hz, int ticks) = 0;
   virtual AudioState State() const { return AudioState::kSilent; }
   // The first screen is up: loading the audio libraries can no longer delay it. The display
-  // calls this once; until then (or a fallback time) the sink loads nothing.
+  // calls this once; until then the sink loads nothing and starts no thread.
   virtual void Begin() {}
 };
 
 // The machine's audio output, or a silent sink when `mute` is set, SDL2 is not installed or no
-// device answers. Never prints, and never holds up the caller for long: this only starts a
-// thread, which loads SDL2 and opens the device once the program's start-up is over; closing
-// drops whatever is still queued after a fraction of a second.
+// device answers. Never prints, and never holds up the caller: this only makes the sink, whose
+// Begin() starts the thread that loads SDL2 and opens the device; closing drops whatever is
+// still queued after a fraction of a second.
 std::unique_ptr<ToneSink> OpenAudio(bool mute);
 
 }  // namespace torvel
