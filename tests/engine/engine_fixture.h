@@ -19,6 +19,7 @@
 #include "engine/match.h"
 #include "engine/rules.h"
 #include "shell/display.h"
+#include "support/game_fixture.h"
 
 namespace torvel::testing {
 
@@ -142,10 +143,7 @@ struct EngineGame {
   GameState& s() { return game.s; }
 
   std::string Text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c)
-      out += EncodeUtf8(Cp437ToUnicode(con.CharAt(row, c)));
-    return out;
+    return ScreenText(con, row, column, length);
   }
   int Attr(int row, int column) const { return con.AttrAt(row, column); }
   bool ConfirmShown() const { return Text(13, 28, 26) == kConfirmLine; }
@@ -263,9 +261,5 @@ struct EngineGame {
   StackedDeal stacked;
   bool stacked_pending = false;
 };
-
-inline int Attr(int foreground, int background) {
-  return background * 16 + foreground;
-}
 
 }  // namespace torvel::testing

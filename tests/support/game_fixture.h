@@ -14,6 +14,15 @@
 
 namespace torvel::testing {
 
+// The text of row `row`, columns `column` to `column + length - 1`, as UTF-8.
+inline std::string ScreenText(const Console& con, int row, int column, int length) {
+  std::string out;
+  for (int c = column; c < column + length; ++c) {
+    out += EncodeUtf8(Cp437ToUnicode(con.CharAt(row, c)));
+  }
+  return out;
+}
+
 struct HeadlessGame {
   explicit HeadlessGame(bool monochrome = false, std::uint64_t seed = 1)
       : con(backend), game(con, StartOptions{monochrome, seed}) {
@@ -23,12 +32,8 @@ struct HeadlessGame {
   }
   GameState& s() { return game.s; }
 
-  // The text of row `row`, columns `column` to `column + length - 1`, as UTF-8.
   std::string Text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c)
-      out += EncodeUtf8(Cp437ToUnicode(con.CharAt(row, c)));
-    return out;
+    return ScreenText(con, row, column, length);
   }
   int Attr(int row, int column) const { return con.AttrAt(row, column); }
 
