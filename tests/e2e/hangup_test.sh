@@ -50,7 +50,7 @@ for prefix in "" "trap '' HUP;"; do
   start_raw 80 25 "$prefix"
   wait_for "$MENU"
   keys 1
-  sleep 0.5
+  wait_for "SPELER :"
   pid=$(pid_in_pane)
   "${TMUX_CMD[@]}" kill-pane -t "$SESSION"
   gone_within_a_second "$pid"

@@ -17,9 +17,6 @@ expect_same() {
   [[ $now == "$1" ]] || fail "$2 changed the screen: $(diff <(echo "$1") <(echo "$now") | head -20)"
 }
 
-# settle: lets the game read and refuse what was sent, and its clicks die away.
-settle() { sleep "${1:-0.6}"; }
-
 # expect_table_whole: every fixed part of the game screen stands where it belongs.
 expect_table_whole() {
   local edge line r
@@ -70,28 +67,27 @@ keys -l "Hallo wereld, dit is geplakte tekst: ëéü ♥ 345678 <>!?"
 "${TMUX_CMD[@]}" set-buffer -b pasted "Nog meer tekst, nu als paste: abcdef 0345678"
 "${TMUX_CMD[@]}" paste-buffer -p -b pasted -t "$SESSION"
 send_all "${unknown_sequences[@]}" "${mouse_reports[@]}" "${alt_and_replies[@]}"
-settle 1
+settle steady_screen
 expect_same "$title" "text, escape sequences and mouse reports in the menu"
 
 # --- The human's turn: the same, and bursts, answered by one refusal each.
 keys 1
 wait_for "Kies een kaart" 10
-settle
-turn=$(steady_screen)
+turn=$(wait_stable steady_screen)
 keys -l "Geplakt:hallo,wereld;ëéü-♥-<>?!"
 "${TMUX_CMD[@]}" paste-buffer -p -b pasted -t "$SESSION"
-settle 1
+settle steady_screen
 # The pasted buffer holds spaces, which buy a card: a paste is keys, so that is fair. Only the
 # letters' refusals are checked here; the bought card is part of the new picture.
 turn=$(steady_screen)
 send_all "${unknown_sequences[@]}"
-settle 1
+settle steady_screen
 expect_same "$turn" "unknown escape sequences in the turn"
 send_all "${mouse_reports[@]}"
-settle 1
+settle steady_screen
 expect_same "$turn" "mouse reports in the turn"
 send_all "${alt_and_replies[@]}"
-settle 1
+settle steady_screen
 expect_same "$turn" "Alt keys and terminal replies in the turn"
 
 burst=()
@@ -100,45 +96,42 @@ keys "${burst[@]}"
 burst=()
 for ((i = 0; i < 300; i++)); do burst+=(a F5 Home); done
 keys "${burst[@]}"
-settle 1
+settle steady_screen
 expect_same "$turn" "a burst of 1300 keys without meaning"
 # The burst left no backlog: Esc is answered at once.
 keys Escape
 wait_for "Spel afbreken? (J/N)" 3
 keys n
 wait_gone "Spel afbreken?" 3
-settle
-expect_same "$turn" "the refused confirmation after the burst"
+wait_screen "$turn" steady_screen "the turn back after the refused confirmation"
 
 # --- Resize while the confirmation window stands: it comes back whole, and so does the table.
 keys Escape
 wait_for "Spel afbreken? (J/N)" 3
-settle 0.3
-confirm=$(steady_screen)
+confirm=$(wait_stable steady_screen)
 resize 60 18
-settle 0.5
+wait_for "60x18."
 resize 80 25
-settle 0.5
-expect_same "$confirm" "a resize under the confirmation window"
+wait_screen "$confirm" steady_screen "the confirmation window back whole after a resize"
 keys n
 wait_gone "Spel afbreken?" 3
-settle
-expect_same "$turn" "the confirmation refused after the resize"
+wait_screen "$turn" steady_screen "the turn back after the confirmation refused after the resize"
 
 # --- Resize in the middle of an animation: the pass bar and the computer's move after it.
 # The prompt tells whether the space bar buys (then it passes on the second press) or passes.
 if row 23 | grep -qF "Kaart kopen"; then
   keys Space
   wait_for "Geen kaart opgooien" 5
-  settle 0.3
+  settle steady_screen
 fi
+# The pass begins when the prompt goes; the resize lands in its animation or the computer's move.
 keys Space
-sleep 0.15
+wait_gone "Kies een kaart"
 resize 50 20
-sleep 0.4
+wait_for "50x20."
 resize 80 25
 wait_for "Kies een kaart" 30
-settle
+wait_stable steady_screen >/dev/null
 expect_table_whole
 
 keys Escape
@@ -169,22 +162,25 @@ for seed in $(seq 1 40); do
   break
 done
 ((found)) || fail "no seed from 1 to 40 dealt the human a jack"
+# selected_is SLOT: the double frame of the selected card shows on SLOT (it blinks: polled).
+selected_is() {
+  local line
+  line=$(row 17)
+  [[ ${line:$((8 * $1 - 4)):1} == "╔" ]]
+}
 for ((i = 1; i < slot; i++)); do
   keys Right
-  sleep 0.3
+  wait_until "the selection on slot $((i + 1))" selected_is $((i + 1))
 done
 keys Enter
 wait_for "Kies een nieuwe kleur" 5
-settle 0.3
 # The selected suit and its marker blink: rows 13 and 14 are compared by their fixed parts.
 window_rows() { steady_screen | sed '13,14d'; }
-suit=$(window_rows)
+suit=$(wait_stable window_rows)
 resize 40 12
-settle 0.5
+wait_for "40x12."
 resize 80 25
-settle 0.5
-now=$(window_rows)
-[[ $now == "$suit" ]] || fail "a resize under the suit window: $(diff <(echo "$suit") <(echo "$now") | head)"
+wait_screen "$suit" window_rows "the suit window back whole after a resize"
 line=$(row 14)
 [[ ${line:15:1} == "└" && ${line:28:1} == "┘" ]] || fail "the suit window's bottom edge is broken"
 # The window still works: Enter chooses, and the game goes on to the computer's move.

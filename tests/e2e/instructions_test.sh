@@ -74,16 +74,14 @@ check_page() {
   return 0
 }
 
-# turn KEY: presses KEY and waits until the screen has changed.
+# turn KEY: presses KEY and waits until the screen has changed and come to rest.
+screen_changed() { [[ $(capture) != "$1" ]]; }
 turn() {
-  local before i
+  local before
   before=$(capture)
   keys "$1"
-  for ((i = 0; i < 200; i++)); do
-    [[ $(capture) != "$before" ]] && return 0
-    sleep 0.05
-  done
-  fail "$1 turned no page"
+  wait_until "$1 to turn the page" screen_changed "$before"
+  wait_stable >/dev/null
 }
 
 start 80 25 --
@@ -99,7 +97,7 @@ done
 grep -qF "Wij wensen U veel plezier met TORVEL." <<<"${FORWARD[7]}" || fail "no closing line"
 # PgDn on the last page turns nothing.
 keys NPage
-sleep 0.5
+settle capture
 check_page 7
 [[ $PAGE_TEXT == "${FORWARD[7]}" ]] || fail "PgDn on page 7 changed the page"
 for page in 6 5 4 3 2 1; do

@@ -11,8 +11,7 @@ trap 'cleanup; rm -rf "$TMP"' EXIT
 
 start 80 25 -- --mute
 wait_for "$MENU"
-sleep 0.3
-capture >"$TMP/full"
+wait_stable >"$TMP/full"
 keys 9
 wait_exit >/dev/null
 cleanup
@@ -25,11 +24,10 @@ capture | grep -q "80x2[45]" || fail "the message does not name the size needed"
 capture | grep -qF "$MENU" && fail "the menu shows in a terminal too small for it"
 # Keys do not reach the game while the message stands: "9" would end it.
 keys 9
-sleep 0.3
+wait_stable >/dev/null
 resize 80 25
-wait_for "$MENU" 3
-sleep 0.3
-diff "$TMP/full" <(capture) >&2 || fail "the screen is not whole after growing to 80x25"
+wait_screen "$(cat "$TMP/full")" capture "the whole screen after growing to 80x25"
+settle capture
 capture | grep -q "EXIT:" && fail "a key typed during the message reached the game"
 
 # Too narrow while running, then larger than needed: the screen returns centred.
@@ -40,7 +38,7 @@ resize 23 5
 wait_for "23x5" 3
 resize 100 29
 wait_gone "$SMALL" 3
-sleep 0.3
+wait_stable >/dev/null
 for ((r = 1; r <= 25; r++)); do
   line=$(capture | sed -n "$((r + 2))p")
   [[ ${line:10:80} == "$(sed -n "${r}p" "$TMP/full")" ]] ||
@@ -48,15 +46,13 @@ for ((r = 1; r <= 25; r++)); do
 done
 # One row short: the blank row 25 is left out and rows 1-24 stand in order.
 resize 80 24
-sleep 0.5
-diff <(head -24 "$TMP/full") <(capture) >&2 || fail "at 80x24 rows 1-24 are not shown in order"
+wait_screen "$(head -24 "$TMP/full")" capture "rows 1-24 in order at 80x24"
 # One more row short: the message asks for 80x24.
 resize 80 23
 wait_for "80x24" 3
 resize 80 25
 wait_gone "$SMALL" 3
-sleep 0.3
-diff "$TMP/full" <(capture) >&2 || fail "the screen is not whole after 80x23 -> 80x25"
+wait_screen "$(cat "$TMP/full")" capture "the whole screen after 80x23 -> 80x25"
 keys 9
 [[ $(wait_exit) == 0 ]] || fail "choice 9 after the resizes"
 expect_restored
@@ -68,14 +64,14 @@ start 80 25 -- --mute --seed 3
 wait_for "$MENU"
 keys 1
 wait_for "Kies een kaart" 5
-sleep 0.5
+without_hand() { capture | sed '17,21d'; }
+wait_stable without_hand >/dev/null
 capture >"$TMP/game25"
 [[ $(sed -n 24p "$TMP/game25" | tr -d ' ') == "" ]] || fail "the game screen's row 24 is not blank"
 resize 80 24
-sleep 0.5
-capture >"$TMP/game24"
-diff <(sed -n '1,16p;22,23p;25p' "$TMP/game25") <(sed -n '1,16p;22,24p' "$TMP/game24") >&2 ||
-  fail "at 80x24 the game screen does not show rows 1-23 and 25"
+shown_at_24() { capture | sed -n '1,16p;22,24p'; }
+wait_screen "$(sed -n '1,16p;22,23p;25p' "$TMP/game25")" shown_at_24 \
+  "rows 1-23 and 25 of the game screen at 80x24"
 keys C-c
 wait_exit >/dev/null
 cleanup
@@ -85,14 +81,21 @@ cleanup
 start 80 25 -- --mute --seed 3
 wait_for "$MENU"
 keys 1
-sleep 0.3
+wait_for "SPELER :"
+# Each size is taken in before the next comes: the message, or the game screen back.
 for size in "100 30" "70 20" "80 25" "120 40" "80 24" "90 26"; do
   # shellcheck disable=SC2086
   resize $size
-  sleep 0.15
+  if [[ $size == "70 20" ]]; then
+    wait_for "70x20."
+  else
+    wait_gone "$SMALL"
+    wait_for "SPELER :"
+  fi
 done
 resize 80 25
-sleep 0.5
+wait_gone "$SMALL"
+wait_for "SPELER :"
 capture | grep -q "$SMALL" && fail "the message stayed after the terminal was large again"
 capture | grep -q "EXIT:" && fail "the program ended during the resizes"
 [[ $(capture | grep -c '[^ ]') -gt 5 ]] || fail "the game screen is empty after the resizes"

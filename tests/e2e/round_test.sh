@@ -2,6 +2,8 @@
 # Whole rounds played through the real terminal with fixed seeds, reading the cards off the
 # screen and laying legal ones: the game screen's glyphs and colours, the round end with its
 # message and score for either winner, the next round, and the abort back to the title screen.
+# Each seed is a test of its own ("all", or no variant, plays both).
+# variants: seed275 seed65
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
@@ -63,6 +65,13 @@ play_match() {
   wait_for "EXIT:0"
 }
 
-play_match 275 human
-play_match 65 computer
+case ${2:-all} in
+  seed275) play_match 275 human ;;
+  seed65) play_match 65 computer ;;
+  all)
+    play_match 275 human
+    play_match 65 computer
+    ;;
+  *) fail "unknown variant: $2" ;;
+esac
 echo "PASS"

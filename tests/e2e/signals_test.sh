@@ -32,7 +32,7 @@ ends_by QUIT 131
 start 80 25 -- --mute --seed 5
 wait_for "$MENU"
 keys 1
-sleep 0.2
+wait_for "SPELER :"
 keys C-c
 [[ $(wait_exit 2) == 130 ]] || fail "Ctrl-C during a match"
 expect_restored
@@ -53,8 +53,7 @@ cleanup
 wait_for "prompt>"
 keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
 wait_for "$MENU"
-sleep 0.2
-before=$(capture)
+before=$(wait_stable)
 pid=$(game_pid)
 keys C-z
 wait_for "Stopped" 2
@@ -64,11 +63,12 @@ flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cur
 [[ $flags == "0 1" ]] || fail "while stopped: alternate screen / cursor $flags"
 keys "fg" Enter
 wait_for "$MENU" 2
-sleep 0.3
-[[ $(capture) == "$before" ]] || fail "the screen did not come back whole after fg"
+wait_screen "$before" capture "the whole screen back after fg"
 keys 9
 wait_for "prompt> fg"
-sleep 0.2
+# The typed command must reach the shell, not the game's last moments.
+shell_again() { [[ $("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_current_command}') == bash ]]; }
+wait_until "the shell to have the terminal again" shell_again
 keys 'echo EXIT:$?' Enter
 wait_for "EXIT:0"
 [[ $("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||

@@ -43,7 +43,8 @@ echo "EXIT:\${PIPESTATUS[0]}" >"$TMP/status"
 sleep 30
 PIPE
 "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 "bash $TMP/pipe.sh"
-for ((i = 0; i < 100; i++)); do [[ -s $TMP/status ]] && break; sleep 0.05; done
+status_written() { [[ -s $TMP/status ]]; }
+wait_until "the exit status of the game with its output a pipe" status_written
 [[ $(cat "$TMP/status") == "EXIT:1" ]] || fail "stdout a pipe: $(cat "$TMP/status")"
 grep -q 'terminal' "$TMP/err" || fail "no message with stdout a pipe"
 [[ ! -s $TMP/out ]] || fail "drew into a pipe"
@@ -59,7 +60,7 @@ cleanup
 # --- Exactly 80x25: the whole screen; kept as the reference for the other sizes.
 start 80 25 -- --mute
 wait_for "$MENU"
-sleep 0.3
+wait_stable >/dev/null
 capture >"$TMP/full"
 [[ $(wc -l <"$TMP/full") == 25 ]] || fail "capture of 80x25 is not 25 lines"
 keys 9
@@ -70,7 +71,7 @@ cleanup
 # --- 80x24: the same screen without its blank row 25.
 start 80 24 -- --mute
 wait_for "$MENU"
-sleep 0.3
+wait_stable >/dev/null
 capture >"$TMP/short"
 [[ $(sed -n 25p "$TMP/full" | tr -d ' ') == "" ]] || fail "the title's row 25 is not blank"
 diff <(head -24 "$TMP/full") "$TMP/short" >&2 || fail "80x24 does not show rows 1-24 in order"
@@ -81,7 +82,7 @@ cleanup
 # --- Larger: centred, with nothing around it.
 start 100 31 -- --mute
 wait_for "$MENU"
-sleep 0.3
+wait_stable >/dev/null
 capture >"$TMP/large"
 for ((r = 1; r <= 31; r++)); do
   line=$(sed -n "${r}p" "$TMP/large")
@@ -105,7 +106,7 @@ for way in "NO_COLOR=1 --" "-- --mono"; do
   # shellcheck disable=SC2086
   start 80 25 ${way} --mute
   wait_for "$MENU"
-  sleep 0.3
+  wait_stable >/dev/null
   if capture_colour | grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38|48)[;m]'; then
     fail "colour codes in monochrome ($way)"
   fi
@@ -118,7 +119,7 @@ done
 # --- A locale that is not UTF-8: lines from the terminal's line-drawing set, no stray bytes.
 start 80 25 LANG=C LC_ALL=C -- --mute
 wait_for "$MENU"
-sleep 0.3
+wait_stable >/dev/null
 capture_colour >"$TMP/acs"
 grep -q $'\x0e' "$TMP/acs" || fail "no line-drawing set in the C locale"
 if LC_ALL=C grep -q $'[\x80-\xff]' "$TMP/acs"; then fail "bytes beyond ASCII in the C locale"; fi
@@ -133,7 +134,7 @@ start 80 25 -- --mute
 wait_for "$MENU"
 keys F5 F12 M-x Home End IC DC BTab
 keys -l $'€\e[<0;5;5M\e[99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99x'
-sleep 0.3
+settle capture
 capture | grep -qF "$MENU" || fail "the menu is gone after keys without a name"
 keys 9
 [[ $(wait_exit) == 0 ]] || fail "choice 9 after keys without a name"

@@ -2,7 +2,9 @@
 # The program under several terminal types, read back glyph by glyph and colour by colour: the
 # title screen and menu, the instructions, a whole seeded round played by the cards on the
 # screen, the confirmation refused (screen restored) and confirmed (title screen), and "9"
-# giving the terminal back. Then the same start in a locale that is not UTF-8.
+# giving the terminal back. Then the same start in a locale that is not UTF-8. Each terminal is a
+# test of its own ("all", or no variant, runs them one after the other).
+# variants: tmux-256color xterm-256color xterm no-color lang-c
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
@@ -185,9 +187,8 @@ check_round() {
 }
 
 check_confirmation() {
-  local before after
-  sleep 0.5
-  before=$(steady_screen)
+  local before
+  before=$(wait_stable steady_screen)
   keys Escape
   wait_for "Spel afbreken? (J/N)" 3
   expect_row_at 11 28 "╔════════════════════════╗"
@@ -200,9 +201,7 @@ check_confirmation() {
   fi
   keys n
   wait_gone "Spel afbreken?" 3
-  sleep 0.3
-  after=$(steady_screen)
-  [[ $after == "$before" ]] || fail "the refused confirmation left: $(diff <(echo "$before") <(echo "$after") | head)"
+  wait_screen "$before" steady_screen "the screen from before the refused confirmation"
   keys Escape
   wait_for "Spel afbreken? (J/N)" 3
   keys J
@@ -230,16 +229,10 @@ run_under() {
   cleanup
 }
 
-run_under "tmux-256color" colour16 TERM=tmux-256color
-run_under "xterm-256color" colour16 TERM=xterm-256color
-run_under "xterm (8 colours, bright as bold)" colour8 TERM=xterm
-run_under "NO_COLOR=1" mono TERM=tmux-256color NO_COLOR=1
-
 # --- A locale that is not UTF-8: the program draws with the terminal's line-drawing set and
 # plain stand-ins, and sends nothing but ASCII.
-echo "== LANG=C"
-start 80 25 TERM=tmux-256color LANG=C LC_ALL=C -- --mute --seed 43
-wait_for "Kies een mogelijkheid" 10
+# expect_ascii_screen: nothing but ASCII on the screen, and only line-drawing glyphs in the
+# line-drawing set.
 expect_ascii_screen() {
   local text
   text=$(capture_colour)
@@ -257,20 +250,37 @@ expect_ascii_screen() {
     done
   done
 }
-expect_ascii_screen
-expect_row_at 15 31 "1. Torvel spelen"
-expect_row_at 20 30 "Kies een mogelijkheid"
-parse_screen
-((ALT[204] == 1)) || fail "the title frame is not drawn with the line-drawing set"
-keys 1
-wait_for "Kies een kaart" 15
-expect_ascii_screen
-[[ $(row 25) == *"SPELER :   0"*"COMPUTER :   0"* ]] || fail "score fields in the C locale"
-keys Escape
-wait_for "Spel afbreken? (J/N)" 3
-expect_ascii_screen
-keys j
-wait_for "Kies een mogelijkheid" 5
-keys 9
-expect_restored
+
+run_lang_c() {
+  echo "== LANG=C"
+  start 80 25 TERM=tmux-256color LANG=C LC_ALL=C -- --mute --seed 43
+  wait_for "Kies een mogelijkheid" 10
+  expect_ascii_screen
+  expect_row_at 15 31 "1. Torvel spelen"
+  expect_row_at 20 30 "Kies een mogelijkheid"
+  parse_screen
+  ((ALT[204] == 1)) || fail "the title frame is not drawn with the line-drawing set"
+  keys 1
+  wait_for "Kies een kaart" 15
+  expect_ascii_screen
+  [[ $(row 25) == *"SPELER :   0"*"COMPUTER :   0"* ]] || fail "score fields in the C locale"
+  keys Escape
+  wait_for "Spel afbreken? (J/N)" 3
+  expect_ascii_screen
+  keys j
+  wait_for "Kies een mogelijkheid" 5
+  keys 9
+  expect_restored
+}
+
+variant=${2:-all}
+case $variant in
+  tmux-256color | all) run_under "tmux-256color" colour16 TERM=tmux-256color ;;&
+  xterm-256color | all) run_under "xterm-256color" colour16 TERM=xterm-256color ;;&
+  xterm | all) run_under "xterm (8 colours, bright as bold)" colour8 TERM=xterm ;;&
+  no-color | all) run_under "NO_COLOR=1" mono TERM=tmux-256color NO_COLOR=1 ;;&
+  lang-c | all) run_lang_c ;;&
+  tmux-256color | xterm-256color | xterm | no-color | lang-c | all) ;;
+  *) fail "unknown variant: $variant" ;;
+esac
 echo "PASS"

@@ -108,11 +108,11 @@ wait_for "Kies een mogelijkheid"
 check_title_menu colour
 [[ $(cursor_flag) == 0 ]] || fail "the cursor shows during the menu"
 keys Escape
-sleep 0.3
+settle capture
 wait_for "Kies een mogelijkheid"
 check_title_menu colour
 keys x Enter Left
-sleep 0.3
+settle capture
 check_title_menu colour
 
 # "9": a cleared screen, exit status 0, the terminal given back.
@@ -130,7 +130,7 @@ start 80 25 NO_COLOR=1 --
 wait_for "Kies een mogelijkheid"
 check_title_menu mono
 keys Escape
-sleep 0.3
+settle capture
 wait_for "Kies een mogelijkheid"
 check_title_menu mono
 keys 9

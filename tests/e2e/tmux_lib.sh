@@ -52,24 +52,107 @@ capture_colour() { "${TMUX_CMD[@]}" capture-pane -p -e -N -t "$SESSION"; }
 pane_pid() { "${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_pid}'; }
 resize() { "${TMUX_CMD[@]}" resize-window -t "$SESSION" -x "$1" -y "$2"; }
 
-# wait_for TEXT [SECONDS]: waits until TEXT is on the screen.
+# How long a wait for a screen state may take before the test fails. Generous: a busy machine
+# running the whole suite side by side must never make a correct program miss.
+WAIT_LIMIT=${TORVEL_WAIT_LIMIT:-30}
+
+# wait_for TEXT [SECONDS]: waits until TEXT is on the screen (by default up to WAIT_LIMIT).
 wait_for() {
-  local text=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    capture | grep -qF -- "$text" && return 0
-    sleep 0.05
+  local text=$1 limit=${2:-$WAIT_LIMIT} end
+  end=$((SECONDS + limit + 1))
+  until capture | grep -qF -- "$text"; do
+    ((SECONDS < end)) || fail "waited ${limit}s for: $text"
+    sleep 0.03
   done
-  fail "waited ${limit}s for: $text"
 }
 
 # wait_gone TEXT [SECONDS]: waits until TEXT has left the screen.
 wait_gone() {
-  local text=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    capture | grep -qF -- "$text" || return 0
-    sleep 0.05
+  local text=$1 limit=${2:-$WAIT_LIMIT} end
+  end=$((SECONDS + limit + 1))
+  while capture | grep -qF -- "$text"; do
+    ((SECONDS < end)) || fail "waited ${limit}s for this to go: $text"
+    sleep 0.03
   done
-  fail "waited ${limit}s for this to go: $text"
+}
+
+# wait_until WHAT COMMAND [ARGS...]: polls until COMMAND succeeds; fails naming WHAT and showing
+# the screen when it has not after WAIT_LIMIT seconds.
+wait_until() {
+  local what=$1 end
+  shift
+  end=$((SECONDS + WAIT_LIMIT + 1))
+  until "$@"; do
+    ((SECONDS < end)) || fail "waited ${WAIT_LIMIT}s for $what"
+    sleep 0.03
+  done
+}
+
+# capture_steady: the screen with the selected card's blink folded away (its double frame reads
+# as single), so that a turn can be compared with itself.
+capture_steady() {
+  capture | sed 's/╔/┌/g; s/╗/┐/g; s/╚/└/g; s/╝/┘/g; s/═/─/g; s/║/│/g'
+}
+
+# wait_stable [READER]: waits until what READER prints (default: capture) has stayed the same
+# for 0.3 s, and prints it.
+wait_stable() {
+  local reader=${1:-capture} last now since end
+  end=$((SECONDS + WAIT_LIMIT + 1))
+  last=$("$reader")
+  since=$(date +%s%N)
+  while :; do
+    sleep 0.05
+    now=$("$reader")
+    if [[ $now != "$last" ]]; then
+      last=$now
+      since=$(date +%s%N)
+    elif (($(date +%s%N) - since >= 300000000)); then
+      printf '%s\n' "$now"
+      return 0
+    fi
+    ((SECONDS < end)) || fail "the screen did not come to rest within ${WAIT_LIMIT}s"
+  done
+}
+
+# wait_screen EXPECTED [READER] [WHAT]: waits until what READER prints (default: capture) is
+# EXPECTED; on a time-out fails with the difference.
+wait_screen() {
+  local expected=$1 reader=${2:-capture} what=${3:-the expected screen} now end
+  end=$((SECONDS + WAIT_LIMIT + 1))
+  while :; do
+    now=$("$reader")
+    [[ $now == "$expected" ]] && return 0
+    ((SECONDS < end)) ||
+      fail "waited ${WAIT_LIMIT}s for $what; difference: $(diff <(echo "$expected") <(echo "$now") | head -20)"
+    sleep 0.03
+  done
+}
+
+# input_read PID: waits until process PID has read every byte typed at its terminal.
+input_read() {
+  local pid=$1
+  python3 - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
+import array, fcntl, os, sys, termios, time
+pid, limit = sys.argv[1], float(sys.argv[2])
+fd = os.open(f"/proc/{pid}/fd/0", os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+end = time.monotonic() + limit
+while True:
+    pending = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, pending)
+    if pending[0] == 0:
+        sys.exit(0)
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.01)
+PY
+}
+
+# settle [READER]: lets the game take in everything sent to it and its screen come to rest (as
+# READER shows it, default capture_steady).
+settle() {
+  input_read "$(game_pid)"
+  wait_stable "${1:-capture_steady}" >/dev/null
 }
 
 # row N: line N (1-based) of the screen.
@@ -88,13 +171,14 @@ game_pid() {
 
 # wait_exit [SECONDS]: waits until the game has ended; prints its exit status.
 wait_exit() {
-  local limit=${1:-10} i status
-  for ((i = 0; i < limit * 20; i++)); do
+  local limit=${1:-$WAIT_LIMIT} end status
+  end=$((SECONDS + limit + 1))
+  while :; do
     status=$(capture | grep -o 'EXIT:[0-9]*' | tail -1 || true)
     [[ -n $status ]] && { echo "${status#EXIT:}"; return 0; }
-    sleep 0.05
+    ((SECONDS < end)) || fail "the game did not end within ${limit}s"
+    sleep 0.03
   done
-  fail "the game did not end within ${limit}s"
 }
 
 # expect_restored: the game has ended and left the terminal as it found it: the same terminal
