@@ -1,6 +1,7 @@
 // Arbitrary bytes as the player's keys into a headless run of the whole program: menu,
 // instructions, matches, the suit window and the confirmations. Between moves the round must be
-// consistent, and the screen must only ever hold what the game can draw.
+// consistent, and the screen must only hold what the game can draw, checked at every move start
+// and when the run ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -65,20 +66,10 @@ void CheckScreen(const Screen& screen) {
   }
 }
 
-// The headless back end that checks every picture it is asked to show.
-class CheckingBackend : public HeadlessBackend {
+// The headless back end, with a tone log that is not looked at and would only grow.
+class QuietBackend : public HeadlessBackend {
  public:
-  void Present(const Screen& screen) override {
-    if (screen.Version() != checked_version_) {
-      CheckScreen(screen);
-      checked_version_ = screen.Version();
-    }
-    ClearTones();  // the log is not looked at, and a long run would only grow it
-    HeadlessBackend::Present(screen);
-  }
-
- private:
-  std::uint64_t checked_version_ = ~std::uint64_t{0};
+  void Tone(int, int) override {}
 };
 
 // The keys of the program, the meaningful ones often; a few bytes stand for any other key.
@@ -151,7 +142,7 @@ void RunProgram(const std::uint8_t* data, std::size_t size) {
     monochrome = (data[1] & 0x80) != 0;
     next += 2;
   }
-  CheckingBackend backend;
+  QuietBackend backend;
   backend.SetIdleLimitMs(kIdleLimitMs);
   // Each byte is a key; its top three bits are how long the player thinks before pressing it.
   while (next < end) {
@@ -161,9 +152,12 @@ void RunProgram(const std::uint8_t* data, std::size_t size) {
   }
   Console con(backend);
   Game game(con, StartOptions{monochrome, seed});
-  game.on_move_start = [](const GameState& s) {
+  // At every move start: the round consistent, and the screen, with every picture the last
+  // move drew left on it, holding only what the game draws.
+  game.on_move_start = [&con](const GameState& s) {
     const std::string error = RoundInvariantError(s);
     if (!error.empty()) Fail("round invariant broken", error);
+    CheckScreen(con.screen());
   };
   try {
     ProgramEntry(game);

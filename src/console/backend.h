@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/clock.h"
 #include "console/screen.h"
 
 namespace torvel {
@@ -24,6 +25,18 @@ class Backend {
   virtual std::int64_t NowMs() = 0;
   // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives.
   virtual void Wait(int ms, WaitKind kind) = 0;
+  // Lets `changes` changes of the tick count go by, counted from `from_tick` (a pause). A real
+  // clock sleeps from tick to tick; a virtual one may jump to the last change at once.
+  virtual void SitOutTicks(std::int64_t from_tick, int changes) {
+    for (int seen = 0; seen < changes;) {
+      Wait(MsToNextTick(NowMs()), WaitKind::kPause);
+      const std::int64_t now = TicksAt(NowMs());
+      if (now != from_tick) {
+        ++seen;
+        from_tick = now;
+      }
+    }
+  }
   // Queues a tone of `hz` for `ticks` clock ticks; waits only while the queue is full.
   virtual void Tone(int hz, int ticks) = 0;
   // Whether the display can show colours at all.

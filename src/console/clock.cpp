@@ -25,6 +25,15 @@ int MsToNextTick(std::int64_t ms) {
   return wait < 1 ? 1 : static_cast<int>(wait);
 }
 
+std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
+  if (changes <= 0) return 0;
+  const std::int64_t day_ms = DayMs(ms);
+  // Counted on past midnight: the wrap to tick 0 is one more change, as a stepping clock sees.
+  const std::int64_t tick = day_ms * kTicksPerDay / kMsPerDay + changes;
+  const std::int64_t at = (tick * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
+  return at - day_ms;
+}
+
 int PauseTicks(double seconds) {
   return static_cast<int>(std::lround(seconds * 18.2065));
 }

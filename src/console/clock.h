@@ -13,6 +13,9 @@ inline constexpr double kSecondsPerTick = 0.054925;
 std::int64_t TicksAt(std::int64_t ms);
 // Milliseconds from `ms` until the tick count next changes; always at least 1.
 int MsToNextTick(std::int64_t ms);
+// Milliseconds from `ms` until the tick count has changed `changes` times (0 for none): where a
+// clock stepped from tick to tick by MsToNextTick lands after that many changes.
+std::int64_t MsUntilTickChanges(std::int64_t ms, int changes);
 // Tick changes a pause of `seconds` lasts: round(seconds x 18.2065).
 int PauseTicks(double seconds);
 // Milliseconds that `ticks` clock ticks last.

@@ -26,16 +26,9 @@ std::int64_t Console::Ticks() {
 
 void Console::Pause(double seconds) {
   const int changes = PauseTicks(seconds);
-  std::int64_t last = Ticks();
+  const std::int64_t from = Ticks();
   Present();
-  for (int seen = 0; seen < changes;) {
-    backend_.Wait(MsToNextTick(backend_.NowMs()), WaitKind::kPause);
-    const std::int64_t now = Ticks();
-    if (now != last) {
-      ++seen;
-      last = now;
-    }
-  }
+  backend_.SitOutTicks(from, changes);
 }
 
 void Console::WaitForKeyOrTick() {

@@ -82,6 +82,16 @@ void HeadlessBackend::Wait(int ms, WaitKind kind) {
   ReleaseTimed();
 }
 
+void HeadlessBackend::SitOutTicks(std::int64_t from_tick, int changes) {
+  if (TicksAt(NowMs()) != from_tick) {
+    // The tick changed since the pause began: count as a stepping clock does.
+    Backend::SitOutTicks(from_tick, changes);
+    return;
+  }
+  elapsed_ms_ += MsUntilTickChanges(NowMs(), changes);
+  ReleaseTimed();
+}
+
 void HeadlessBackend::Tone(int hz, int ticks) {
   tones_.push_back({hz, ticks, elapsed_ms_});
 }

@@ -57,6 +57,9 @@ class HeadlessBackend : public Backend {
   std::string PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
+  // Jumps the virtual clock to the pause's last tick change: nothing happens in between but keys
+  // coming due, which are then all waiting, as after a pause stepped tick by tick.
+  void SitOutTicks(std::int64_t from_tick, int changes) override;
   void Tone(int hz, int ticks) override;
   bool HasColour() const override { return has_colour_; }
   void SetMonochrome(bool monochrome) override { monochrome_ = monochrome; }

@@ -43,6 +43,8 @@ class KeyDecoder {
   // Drops a half-read sequence; keys already decoded stay.
   void DropPartial();
 
+  // Whether a sequence is under way, its end or its time-out still to come.
+  bool Pending() const { return state_ != State::kGround; }
   bool HasKey() const { return !keys_.empty(); }
   // The oldest decoded key; "" when there is none.
   std::string NextKey();

@@ -52,6 +52,35 @@ TEST(Clock, PauseGoesOnAcrossMidnight) {
   EXPECT_NEAR(static_cast<double>(backend.ElapsedMs()), 1000.0, 60.0);
 }
 
+// The headless pause jumps where a clock stepped tick by tick lands, also across midnight and
+// with keys coming due during the pause.
+TEST(Clock, AJumpedPauseLandsWhereSteppingDoes) {
+  for (const std::int64_t start :
+       {std::int64_t{0}, std::int64_t{37}, std::int64_t{3599999}, kMsPerDay - 200, kMsPerDay - 1}) {
+    for (const int changes : {0, 1, 2, 9, 18, 40}) {
+      std::int64_t stepped = start;
+      std::int64_t tick = TicksAt(stepped);
+      for (int seen = 0; seen < changes;) {
+        stepped += MsToNextTick(stepped);
+        if (TicksAt(stepped) != tick) {
+          ++seen;
+          tick = TicksAt(stepped);
+        }
+      }
+      EXPECT_EQ(MsUntilTickChanges(start, changes), stepped - start) << start << " " << changes;
+    }
+  }
+  HeadlessBackend backend;
+  backend.TypeAt(300, "a");
+  backend.TypeAt(1200, "b");
+  Console con(backend);
+  con.Pause(1.0);
+  EXPECT_EQ(con.ReadKey(), "a");
+  EXPECT_EQ(con.ReadKey(), "");
+  con.Pause(0.5);
+  EXPECT_EQ(con.ReadKey(), "b");
+}
+
 TEST(Random, SameSeedSameSequenceAndUniformRange) {
   Random a(42), b(42), c(43);
   bool differs = false;
