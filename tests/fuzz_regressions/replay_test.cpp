@@ -1,6 +1,6 @@
-// Runs each file of the fuzz corpus through the fuzz target's entry point. The target stops
-// the program on a broken round invariant or a foreign screen cell, so a file that once made
-// it crash fails this test for as long as the fault is back.
+// Runs each file of a fuzz target's corpus through the target's entry point. The target stops
+// the program when one of its checks fails, so a file that once made it crash fails this test for
+// as long as the fault is back. Built once per target, with its corpus folder.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -19,7 +19,10 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(FuzzReplay, EveryCorpusInputPlaysThroughCleanly) {
+// The suite is named after the target (a macro argument, expanded before TEST pastes it).
+#define TORVEL_REPLAY_TEST(suite) TEST(suite, EveryCorpusInputPlaysThroughCleanly)
+
+TORVEL_REPLAY_TEST(TORVEL_FUZZ_SUITE) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TORVEL_FUZZ_CORPUS)) {
     if (!entry.is_regular_file()) continue;
@@ -28,7 +31,8 @@ TEST(FuzzReplay, EveryCorpusInputPlaysThroughCleanly) {
     EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
     ++files;
   }
-  EXPECT_GE(files, 6) << "the corpus at " << TORVEL_FUZZ_CORPUS << " is missing";
+  EXPECT_GE(files, TORVEL_FUZZ_CORPUS_FILES)
+      << "the corpus at " << TORVEL_FUZZ_CORPUS << " is missing";
 }
 
 }  // namespace
