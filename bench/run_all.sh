@@ -141,7 +141,28 @@ add_row "Loading alone: torvel --version (median)" "$loading ms" "minimal ncurse
 
 add_row "Peak memory (VmHWM)" "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB" \
   "" "" "< 16 MB"
-add_row "Headless rounds per second, one core" "$rounds" "" "" ">= 1000"
+add_row "Headless rounds per second, one core" "$rounds" "" "" ">= 20000"
+
+# Executions per second of each fuzz target (ASan + UBSan), from its committed corpus.
+fuzz_build=$here/../build-fuzz
+fuzz_rate() {
+  "$fuzz_build/fuzz/$1" -max_total_time="$measure_seconds" -max_len="$3" -print_final_stats=1 \
+    "$(mktemp -d)" "$here/../fuzz/$2" 2>&1 | awk '/stat::average_exec_per_sec/ { print $2 }'
+}
+if TORVEL_FUZZ_BUILD=$fuzz_build TORVEL_FUZZ_BUILD_ONLY=1 bash "$here/../fuzz/run.sh" >/dev/null 2>&1; then
+  add_row "Fuzz executions per second: whole program" "$(fuzz_rate torvel_fuzz corpus 2048)" "" "" \
+    ">= 1000"
+  add_row "Fuzz executions per second: key decoder and CP437" \
+    "$(fuzz_rate torvel_bytes_fuzz bytes_corpus 256)" "" "" ">= 100000"
+else
+  add_row "Fuzz executions per second" "no clang with libFuzzer" "" "" ">= 1000 / >= 100000"
+fi
+
+# The whole test suite side by side, as a developer runs it.
+suite_start=$(date +%s.%N)
+if ctest --test-dir "$build" -j 8 >/dev/null 2>&1; then suite="passed"; else suite="FAILED"; fi
+suite_s=$(awk -v a="$suite_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+add_row "ctest -j8 wall time of the whole suite ($suite)" "$suite_s s" "" "" "<= 90 s"
 
 echo "| measure | Torvel | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
