@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "engine/rules.h"
+#include "record/game_state.h"
+#include "record/rules.h"
 #include "shell/menu.h"
 
 namespace torvel {

@@ -1,4 +1,4 @@
-#include "console/audio.h"
+#include "audio/audio.h"
 
 #include <system_error>
 
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/audio_synth.h"
+#include "audio/audio_synth.h"
 #endif
 
 namespace torvel {

@@ -1,4 +1,4 @@
-#include "console/audio_synth.h"
+#include "audio/audio_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "popup/popup.h"
+#include "confirm/confirm.h"
 
 #include <cstring>
 
 #include "console/keys.h"
-#include "shell/display.h"
+#include "display/display.h"
 
 namespace torvel {
 

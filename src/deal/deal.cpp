@@ -1,9 +1,9 @@
-#include "cards/deal.h"
+#include "deal/deal.h"
 
 #include <utility>
 
-#include "cards/cards.h"
-#include "popup/popup.h"
+#include "confirm/confirm.h"
+#include "record/cards.h"
 
 namespace torvel {
 

@@ -1,8 +1,8 @@
-#include "cards/pot.h"
+#include "deal/pot.h"
 
-#include "cards/cards.h"
+#include "confirm/confirm.h"
 #include "console/check.h"
-#include "popup/popup.h"
+#include "record/cards.h"
 #include "table/card_art.h"
 #include "table/hands.h"
 
@@ -77,7 +77,7 @@ void TakePenalty(Game& g, const Taker& taker) {
   const int cards = s.PenaltyCount;
   for (int k = 0; k < cards && s.PotSuit(1) != 0; ++k) {
     TakeTopCard(g, taker);
-    SortHands(g);
+    SortHands(g.s);
     DrawHands(g);
     g.con.Pause(kPenaltyCardSeconds);
     // Keys pressed while the card came in are dropped; Esc still asks whether to stop.
@@ -89,7 +89,7 @@ void TakePenalty(Game& g, const Taker& taker) {
   }
   s.TakingPenalty = 0;
   s.PenaltyCount = 0;
-  SortHands(g);
+  SortHands(g.s);
   DrawHands(g);
 }
 

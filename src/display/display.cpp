@@ -1,4 +1,4 @@
-#include "shell/display.h"
+#include "display/display.h"
 
 #include <array>
 

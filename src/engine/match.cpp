@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "cards/cards.h"
-#include "cards/deal.h"
-#include "cards/pot.h"
+#include "confirm/confirm.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "deal/deal.h"
+#include "deal/pot.h"
+#include "display/display.h"
 #include "engine/play_card.h"
-#include "engine/rules.h"
 #include "opponent/computer.h"
-#include "popup/popup.h"
-#include "shell/display.h"
+#include "record/cards.h"
+#include "record/rules.h"
 #include "table/card_art.h"
 #include "table/game_screen.h"
 #include "table/hands.h"
@@ -197,7 +197,7 @@ bool HandEmpty(const GameState& s) {
 bool PlayMove(Game& g, MatchLocals& m) {
   auto& s = g.s;
   for (;;) {
-    SortHands(g);
+    SortHands(g.s);
     DrawHands(g);
     if (s.PotSuit(1) == 0) s.SpaceAction = kPass;
     if (HandEmpty(s)) {

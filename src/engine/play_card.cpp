@@ -1,6 +1,6 @@
 #include "engine/play_card.h"
 
-#include "cards/cards.h"
+#include "record/cards.h"
 #include "table/card_art.h"
 #include "table/hands.h"
 #include "table/suit_window.h"
@@ -36,7 +36,7 @@ void PlayHumanCard(Game& g, int position) {
   g.con.Tone(800, 1);
   LayCardFromHand(s, HUMAN, position);
   if (s.OpenRank == kJackRank && s.HandCount(HUMAN) >= 1) {
-    SortHands(g);
+    SortHands(g.s);
     DrawHands(g);
     ChooseSuitDialog(g);
     if (s.AbortFlag == 1) return;

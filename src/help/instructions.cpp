@@ -7,8 +7,8 @@
 #include "console/check.h"
 #include "console/keys.h"
 #include "console/text.h"
-#include "shell/display.h"
-#include "shell/title.h"
+#include "display/display.h"
+#include "title/title.h"
 
 namespace torvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "opponent/computer.h"
 
-#include "cards/cards.h"
-#include "cards/pot.h"
+#include "deal/pot.h"
+#include "record/cards.h"
 #include "table/card_art.h"
 #include "table/hands.h"
 #include "table/pass_bar.h"
@@ -159,7 +159,7 @@ void ComputerTurn(Game& g) {
     } else if (s.BoughtThisTurn == 0 && s.PotSuit(1) > 0) {
       MoveCardToComputer(g);
       s.BoughtThisTurn = 1;
-      SortHands(g);
+      SortHands(g.s);
       DrawHands(g);
     } else {
       ComputerPassBar(g);

@@ -1,4 +1,4 @@
-#include "cards/cards.h"
+#include "record/cards.h"
 
 #include <array>
 #include <utility>
@@ -14,8 +14,7 @@ Card DecodeCard(int number) {
   return {static_cast<Int>(suit), static_cast<Int>(rank)};
 }
 
-void InitCardSymbols(Game& g) {
-  auto& s = g.s;
+void InitCardSymbols(GameState& s) {
   constexpr std::array<std::uint8_t, 5> kSymbols = {6, 3, 5, 4, '!'};
   constexpr std::array<Int, 5> kColors = {15, 4, 15, 4, 14};
   for (int suit = 1; suit <= 5; ++suit) {
@@ -26,8 +25,7 @@ void InitCardSymbols(Game& g) {
   s.ScoreLabel(2) = "COMPUTER";
 }
 
-void SortHands(Game& g) {
-  auto& s = g.s;
+void SortHands(GameState& s) {
   for (int p = 1; p <= 2; ++p) {
     for (int i = 1; i <= s.HandCount(p) - 1; ++i) {
       for (int j = i + 1; j <= s.HandCount(p); ++j) {

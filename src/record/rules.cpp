@@ -1,4 +1,4 @@
-#include "engine/rules.h"
+#include "record/rules.h"
 
 namespace torvel {
 

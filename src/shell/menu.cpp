@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "cards/cards.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "display/display.h"
 #include "engine/match.h"
 #include "help/instructions.h"
-#include "shell/display.h"
-#include "shell/title.h"
+#include "record/cards.h"
+#include "title/title.h"
 
 namespace torvel {
 namespace {
@@ -60,7 +60,7 @@ bool IsChoice(const std::string& key) {
 void ProgramEntry(Game& g) {
   auto& s = g.s;
   InitDisplay(g);
-  InitCardSymbols(g);
+  InitCardSymbols(g.s);
   while (s.QuitFlag == 0) {
     s.AbortFlag = 0;
     ShowTitleScreen(g);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "shell/display.h"
+#include "display/display.h"
 
 namespace torvel {
 

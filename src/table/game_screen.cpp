@@ -1,7 +1,7 @@
 #include "table/game_screen.h"
 
 #include "console/text.h"
-#include "shell/display.h"
+#include "display/display.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 #include "table/hands.h"
 
 #include "console/text.h"
-#include "shell/display.h"
+#include "display/display.h"
 #include "table/card_art.h"
 
 namespace torvel {

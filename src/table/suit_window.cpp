@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "confirm/confirm.h"
 #include "console/keys.h"
 #include "console/text.h"
-#include "popup/popup.h"
-#include "shell/display.h"
+#include "display/display.h"
 #include "table/game_screen.h"
 
 namespace torvel {

@@ -1,9 +1,9 @@
-#include "shell/title.h"
+#include "title/title.h"
 
 #include <array>
 
 #include "console/text.h"
-#include "shell/display.h"
+#include "display/display.h"
 
 namespace torvel {
 namespace {

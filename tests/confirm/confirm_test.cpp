@@ -1,4 +1,4 @@
-#include "popup/popup.h"
+#include "confirm/confirm.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "popup/recorded_game.h"
+#include "support/recorded_game.h"
 
 namespace torvel::testing {
 namespace {

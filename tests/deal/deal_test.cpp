@@ -1,4 +1,4 @@
-#include "cards/deal.h"
+#include "deal/deal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "cards/cards.h"
 #include "console/keys.h"
 #include "console/random.h"
+#include "record/cards.h"
 #include "support/game_fixture.h"
 #include "table/game_screen.h"
 #include "table/hands.h"
@@ -214,7 +214,7 @@ TEST(ShuffleAndDeal, TheSortedDealShowsOnTheTable) {
     auto& s = t.s();
     DrawGameScreen(t.game);
     ShuffleAndDeal(t.game);
-    SortHands(t.game);
+    SortHands(t.s());
     s.ScrollOffset = 1;
     DrawHands(t.game);
     for (int slot = 1; slot <= 8; ++slot) {

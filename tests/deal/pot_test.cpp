@@ -1,6 +1,6 @@
 // Taking cards from the pot: single takes with their flash and tones, whole penalty draws, and
 // the abort question during a draw.
-#include "cards/pot.h"
+#include "deal/pot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {

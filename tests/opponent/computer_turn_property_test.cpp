@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/rules.h"
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "record/rules.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {

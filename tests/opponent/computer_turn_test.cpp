@@ -9,7 +9,7 @@
 
 #include "console/keys.h"
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {

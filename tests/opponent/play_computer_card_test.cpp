@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {

@@ -1,15 +1,11 @@
-#include "cards/cards.h"
+#include "record/cards.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "support/game_fixture.h"
-
 namespace torvel {
 namespace {
-
-using testing::HeadlessGame;
 
 TEST(DecodeCard, EdgesOfEverySuitAndBothJokers) {
   struct Case {
@@ -36,22 +32,23 @@ TEST(DecodeCard, TheFiftyTwoOrdinaryCardsAreDistinct) {
 }
 
 TEST(InitCardSymbols, SuitTablesAndScoreLabels) {
-  HeadlessGame t;
+  GameState rec;
+  InitCardSymbols(rec);
   const int symbols[] = {6, 3, 5, 4, '!'};
   const int colours[] = {15, 4, 15, 4, 14};
   for (int suit = 1; suit <= 5; ++suit) {
-    EXPECT_EQ(t.s().SuitSymbol(suit), symbols[suit - 1]) << suit;
-    EXPECT_EQ(t.s().SuitColor(suit), colours[suit - 1]) << suit;
+    EXPECT_EQ(rec.SuitSymbol(suit), symbols[suit - 1]) << suit;
+    EXPECT_EQ(rec.SuitColor(suit), colours[suit - 1]) << suit;
   }
-  EXPECT_EQ(t.s().ScoreLabel(1), "SPELER");
-  EXPECT_EQ(t.s().ScoreLabel(2), "COMPUTER");
+  EXPECT_EQ(rec.ScoreLabel(1), "SPELER");
+  EXPECT_EQ(rec.ScoreLabel(2), "COMPUTER");
 }
 
 // Sorting, with the hands given as (suit, rank) lists.
 class SortHandsTest : public ::testing::Test {
  protected:
   void SetHand(int p, const std::vector<Card>& cards) {
-    auto& s = t.s();
+    auto& s = rec;
     s.HandCount(p) = static_cast<Int>(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) {
       s.HandSuit(p, static_cast<int>(i) + 1) = cards[i].suit;
@@ -60,11 +57,11 @@ class SortHandsTest : public ::testing::Test {
   }
   std::vector<Card> Hand(int p) {
     std::vector<Card> out;
-    for (int i = 1; i <= t.s().HandCount(p); ++i)
-      out.push_back({t.s().HandSuit(p, i), t.s().HandRank(p, i)});
+    for (int i = 1; i <= rec.HandCount(p); ++i)
+      out.push_back({rec.HandSuit(p, i), rec.HandRank(p, i)});
     return out;
   }
-  HeadlessGame t;
+  GameState rec;
 };
 
 constexpr Card kJoker{5, 14};
@@ -74,14 +71,14 @@ TEST_F(SortHandsTest, ExampleHandForBothPlayers) {
   const std::vector<Card> hand = {{1, 1}, {2, 13}, kJoker, {4, 9}, {3, 9}};
   const std::vector<Card> sorted = {kJoker, {4, 9}, {3, 9}, {2, 13}, {1, 1}};
   for (int p = COMPUTER; p <= HUMAN; ++p) SetHand(p, hand);
-  SortHands(t.game);
+  SortHands(rec);
   EXPECT_EQ(Hand(COMPUTER), sorted);
   EXPECT_EQ(Hand(HUMAN), sorted);
 }
 
 TEST_F(SortHandsTest, BothJokersComeFirstAndRanksDescendWithinASuit) {
   SetHand(HUMAN, {{2, 1}, kJoker, {2, 13}, {4, 1}, kJoker, {2, 10}, {1, 5}});
-  SortHands(t.game);
+  SortHands(rec);
   const std::vector<Card> sorted = {kJoker, kJoker, {4, 1}, {2, 13}, {2, 10}, {2, 1}, {1, 5}};
   EXPECT_EQ(Hand(HUMAN), sorted);
 }
@@ -90,16 +87,16 @@ TEST_F(SortHandsTest, EmptyAndSingleCardHandsStayAndNothingAboveTheCountMoves) {
   SetHand(COMPUTER, {});
   SetHand(HUMAN, {{1, 1}});
   // Leftovers above the count, in an order the sort would change.
-  t.s().HandSuit(COMPUTER, 1) = 1;
-  t.s().HandSuit(COMPUTER, 2) = 4;
-  t.s().HandSuit(HUMAN, 2) = 5;
-  t.s().HandRank(HUMAN, 2) = 14;
-  SortHands(t.game);
-  EXPECT_EQ(t.s().HandCount(COMPUTER), 0);
-  EXPECT_EQ(t.s().HandSuit(COMPUTER, 1), 1);
-  EXPECT_EQ(t.s().HandSuit(COMPUTER, 2), 4);
+  rec.HandSuit(COMPUTER, 1) = 1;
+  rec.HandSuit(COMPUTER, 2) = 4;
+  rec.HandSuit(HUMAN, 2) = 5;
+  rec.HandRank(HUMAN, 2) = 14;
+  SortHands(rec);
+  EXPECT_EQ(rec.HandCount(COMPUTER), 0);
+  EXPECT_EQ(rec.HandSuit(COMPUTER, 1), 1);
+  EXPECT_EQ(rec.HandSuit(COMPUTER, 2), 4);
   EXPECT_EQ(Hand(HUMAN), (std::vector<Card>{{1, 1}}));
-  EXPECT_EQ(t.s().HandSuit(HUMAN, 2), 5);
+  EXPECT_EQ(rec.HandSuit(HUMAN, 2), 5);
 }
 
 TEST_F(SortHandsTest, AnAppendedCardMovesIntoPlace) {
@@ -114,7 +111,7 @@ TEST_F(SortHandsTest, AnAppendedCardMovesIntoPlace) {
     std::vector<Card> hand = sorted;
     hand.push_back(c.appended);
     SetHand(HUMAN, hand);
-    SortHands(t.game);
+    SortHands(rec);
     std::vector<Card> expected = sorted;
     expected.insert(expected.begin() + c.expected_position - 1, c.appended);
     EXPECT_EQ(Hand(HUMAN), expected) << c.appended.suit << "," << c.appended.rank;
@@ -125,7 +122,7 @@ TEST_F(SortHandsTest, AFullPackSortsIntoTheOrderOfTheTable) {
   std::vector<Card> hand;
   for (int n = 1; n <= 53; ++n) hand.push_back(DecodeCard(n));
   SetHand(HUMAN, hand);
-  SortHands(t.game);
+  SortHands(rec);
   const auto result = Hand(HUMAN);
   ASSERT_EQ(result.size(), 53u);
   EXPECT_EQ(result[0], kJoker);

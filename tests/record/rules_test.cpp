@@ -1,9 +1,9 @@
 // The legality test as one table: open card, pending penalty, card to lay, may it be laid.
-#include "engine/rules.h"
+#include "record/rules.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "support/cards.h"
 
 namespace torvel::testing {
 namespace {

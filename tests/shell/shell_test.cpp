@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "popup/recorded_game.h"
 #include "shell/menu.h"
-#include "shell/title.h"
+#include "support/recorded_game.h"
+#include "title/title.h"
 
 namespace torvel::testing {
 namespace {

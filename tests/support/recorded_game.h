@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "cards/cards.h"
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
-#include "shell/display.h"
+#include "display/display.h"
+#include "record/cards.h"
+#include "record/game_state.h"
 
 namespace torvel::testing {
 
@@ -75,7 +75,7 @@ struct RecordedGame {
   explicit RecordedGame(bool monochrome = false)
       : con(backend), game(con, StartOptions{monochrome, 1}) {
     InitDisplay(game);
-    InitCardSymbols(game);
+    InitCardSymbols(game.s);
     backend.ClearTones();
   }
   GameState& s() { return game.s; }

@@ -1,9 +1,9 @@
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "shell/display.h"
+#include "display/display.h"
 #include "table/hands.h"
 
 namespace torvel::testing {
@@ -20,7 +20,7 @@ std::string Name(Card c) {
 
 Table::Table(std::uint64_t seed) : con(backend), game(con, StartOptions{false, seed}) {
   InitDisplay(game);
-  InitCardSymbols(game);
+  InitCardSymbols(game.s);
   backend.ClearTones();
 }
 
@@ -86,7 +86,7 @@ void Table::SetUp(const Round& round) {
   st.ScrollOffset = 1;
   st.CursorSlot = 1;
   st.Turn = COMPUTER;
-  SortHands(game);
+  SortHands(game.s);
   SetScheme(game, 2);
   con.ClearScreen();
   DrawHands(game);

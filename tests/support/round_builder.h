@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/cards.h"
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "record/cards.h"
+#include "record/game_state.h"
 
 namespace torvel::testing {
 

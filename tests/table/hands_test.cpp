@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/cards.h"
 #include "console/screen.h"
+#include "record/cards.h"
 #include "support/game_fixture.h"
 #include "table/card_art.h"
 #include "table/game_screen.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/text.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 #include "table/hands.h"
 
 namespace torvel::testing {

@@ -2,7 +2,7 @@
 // answers Esc with it.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

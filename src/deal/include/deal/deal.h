@@ -1,7 +1,7 @@
 // The start of every round: shuffle, deal, open card, pot.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // Display set-up and the click: the shell's pieces that every screen of the game relies on.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The human laying a card and its effect.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The seven pages of instructions.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The computer's move and its card play.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

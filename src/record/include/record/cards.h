@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 
@@ -17,10 +17,10 @@ struct Card {
 Card DecodeCard(int number);
 
 // Fills SuitSymbol, SuitColor and ScoreLabel.
-void InitCardSymbols(Game& g);
+void InitCardSymbols(GameState& s);
 
 // Sorts both hands: jokers first, then suits 4, 3, 2, 1, each from the ace down to the 2.
-void SortHands(Game& g);
+void SortHands(GameState& s);
 
 // The data steps of laying the card at `position` of `player`'s hand, the same for both sides:
 // the old open card to the first free pot place (counted while the laid card is still held), the

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "cards/arrays.h"
 #include "console/console.h"
+#include "record/arrays.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // Which card may be laid on the open card.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

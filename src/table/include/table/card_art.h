@@ -1,7 +1,7 @@
 // The four card-sized pictures, each drawn with its top left corner at the cursor.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/audio.h"
+#include "audio/audio.h"
 #include "console/backend.h"
-#include "console/key_decoder.h"
 #include "console/screen.h"
+#include "terminal/key_decoder.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The framed title screen on which the main menu stands.
 #pragma once
 
-#include "cards/game_state.h"
+#include "record/game_state.h"
 
 namespace torvel {
 
