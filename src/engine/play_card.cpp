@@ -9,8 +9,6 @@ namespace torvel {
 
 namespace {
 
-constexpr int kJackRank = 10;
-
 // Three flashes of the card where it lies in the human's row; it ends face up.
 void FlashHumanCard(Game& g, int position) {
   auto& s = g.s;
@@ -35,7 +33,7 @@ void PlayHumanCard(Game& g, int position) {
   g.con.Tone(500, 1);
   g.con.Tone(800, 1);
   LayCardFromHand(s, HUMAN, position);
-  if (s.OpenRank == kJackRank && s.HandCount(HUMAN) >= 1) {
+  if (s.OpenRank == kRankJack && s.HandCount(HUMAN) >= 1) {
     SortHands(g.s);
     DrawHands(g);
     ChooseSuitDialog(g);

@@ -10,10 +10,6 @@ namespace torvel {
 
 namespace {
 
-constexpr int kTwo = 1;
-constexpr int kSeven = 6;
-constexpr int kEight = 7;
-constexpr int kJack = 10;
 constexpr int kRandomPicks = 25;
 constexpr int kSlotsOnShow = 9;
 constexpr int kComputerRow = 5;
@@ -47,17 +43,17 @@ int Scan(const GameState& s, bool front_to_back, Test test) {
 }
 
 int PenaltyAnswer(const GameState& s) {
-  return Scan(s, false, [](Card c) { return IsJoker(c) || c.rank == kTwo; });
+  return Scan(s, false, [](Card c) { return IsJoker(c) || c.rank == kRank2; });
 }
 
 int LastCardAttack(const GameState& s) {
   if (s.HandCount(HUMAN) != 1) return 0;
-  return Scan(s, true, [&](Card c) { return IsJoker(c) || (c.rank == kTwo && Fits(s, c)); });
+  return Scan(s, true, [&](Card c) { return IsJoker(c) || (c.rank == kRank2 && Fits(s, c)); });
 }
 
 int ExtraTurnCard(const GameState& s) {
   return Scan(s, true,
-              [&](Card c) { return (c.rank == kSeven || c.rank == kEight) && Fits(s, c); });
+              [&](Card c) { return (c.rank == kRank7 || c.rank == kRank8) && Fits(s, c); });
 }
 
 // Random picks keep the computer's play from being read off its hand order.
@@ -66,7 +62,7 @@ int RandomOrdinaryCard(Game& g) {
   for (int pick = 0; pick < kRandomPicks; ++pick) {
     const int i = g.con.RandomInt(s.HandCount(COMPUTER));
     const Card c = HandCard(s, i);
-    if (c.rank != kJack && !IsJoker(c) && Fits(s, c)) return i;
+    if (c.rank != kRankJack && !IsJoker(c) && Fits(s, c)) return i;
   }
   return 0;
 }
@@ -76,7 +72,7 @@ int FirstFittingCard(const GameState& s) {
 }
 
 int JackOrJoker(const GameState& s) {
-  return Scan(s, false, [](Card c) { return c.rank == kJack || IsJoker(c); });
+  return Scan(s, false, [](Card c) { return c.rank == kRankJack || IsJoker(c); });
 }
 
 // The position of the card this pass lays, by the fixed order of attempts; 0 for none.
@@ -120,7 +116,7 @@ void NameSuit(Game& g) {
   auto& s = g.s;
   s.SuitRequested = static_cast<Int>(g.con.RandomInt(4));
   int best = 0;
-  for (int suit = 1; suit <= 4; ++suit) {
+  for (int suit = kSpades; suit <= kDiamonds; ++suit) {
     int count = 0;
     for (int i = 1; i <= s.HandCount(COMPUTER); ++i) {
       if (s.HandSuit(COMPUTER, i) == suit) ++count;
@@ -135,7 +131,7 @@ void NameSuit(Game& g) {
 
 void ApplyEffect(Game& g) {
   auto& s = g.s;
-  if (s.OpenRank == kJack) {
+  if (s.OpenRank == kRankJack) {
     NameSuit(g);
     return;
   }

@@ -9,8 +9,8 @@ namespace torvel {
 
 Card DecodeCard(int number) {
   TORVEL_ASSERT(number >= 1 && number <= kPackSize);
-  const int suit = (number - 1) / 13 + 1;
-  const int rank = suit == kJokerSuit ? kJokerRank : (number - 1) % 13 + 1;
+  const int suit = (number - 1) / kSuitSize + 1;
+  const int rank = suit == kJokerSuit ? kJokerRank : (number - 1) % kSuitSize + 1;
   return {static_cast<Int>(suit), static_cast<Int>(rank)};
 }
 
@@ -46,7 +46,7 @@ void LayCardFromHand(GameState& s, int player, int position) {
   s.PotRank(k) = s.OpenRank;
   s.OpenSuit = s.HandSuit(player, position);
   s.OpenRank = s.HandRank(player, position);
-  if (s.OpenRank == 6 || s.OpenRank == 7) s.ExtraTurn = 1;
+  if (s.OpenRank == kRank7 || s.OpenRank == kRank8) s.ExtraTurn = 1;
   const int last = s.HandCount(player);
   s.HandSuit(player, position) = s.HandSuit(player, last);
   s.HandRank(player, position) = s.HandRank(player, last);
@@ -58,7 +58,7 @@ void LayCardFromHand(GameState& s, int player, int position) {
 void ApplyPlainCardEffect(GameState& s) {
   s.ActiveSuit = s.OpenSuit;
   s.SuitRequested = 0;
-  if (s.OpenRank == 1) {
+  if (s.OpenRank == kRank2) {
     s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 2);
   } else if (s.OpenRank == kJokerRank) {
     s.PenaltyCount = static_cast<Int>(s.PenaltyCount + 5);
@@ -73,8 +73,8 @@ namespace {
 
 // Index 0-53 of a card in a count table; jokers share 52 and 53.
 int CardIndex(Card c) {
-  if (c.suit >= 1 && c.suit <= 4 && c.rank >= 1 && c.rank <= 13)
-    return (c.suit - 1) * 13 + c.rank - 1;
+  if (c.suit >= kSpades && c.suit <= kDiamonds && c.rank >= kRank2 && c.rank <= kRankAce)
+    return (c.suit - 1) * kSuitSize + c.rank - 1;
   if (c.suit == kJokerSuit && c.rank == kJokerRank) return 52;
   return -1;
 }
@@ -121,10 +121,10 @@ std::string RoundInvariantError(const GameState& s) {
   }
   if (s.ActiveSuit < 1 || s.ActiveSuit > 5) return "ActiveSuit out of range";
   if (s.PenaltyCount < 0) return "negative penalty";
-  if (s.PenaltyCount > 0 && s.OpenRank != 1 && s.OpenSuit != kJokerSuit) {
+  if (s.PenaltyCount > 0 && s.OpenRank != kRank2 && s.OpenSuit != kJokerSuit) {
     return "a penalty is pending while no 2 or joker lies open";
   }
-  if (s.SuitRequested != 0 && (s.OpenRank != 10 || s.SuitRequested != s.ActiveSuit)) {
+  if (s.SuitRequested != 0 && (s.OpenRank != kRankJack || s.SuitRequested != s.ActiveSuit)) {
     return "a suit is requested without an open jack";
   }
   return {};

@@ -11,7 +11,6 @@ namespace torvel {
 namespace {
 
 constexpr int kCardRows = 5;
-constexpr int kClubSuit = 3;
 
 constexpr std::array<std::string_view, 14> kRankLabels = {
     "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  ", "  8  ",
@@ -43,7 +42,7 @@ void DrawCardFace(Game& g, int suit, int rank) {
   g.con.SetColor(15, 0);
   PrintAt(g, r, c, kFaceTop.view());
   for (int k = 1; k <= 3; ++k) PrintAt(g, r + k, c, kFaceSide.view());
-  PrintAt(g, r + 4, c, suit == kClubSuit ? kClubBottom.view() : kFaceBottom.view());
+  PrintAt(g, r + 4, c, suit == kClubs ? kClubBottom.view() : kFaceBottom.view());
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
   g.con.Locate(r + 1, c + 3);

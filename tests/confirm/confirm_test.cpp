@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "support/recorded_game.h"
+#include "support/screen_diff.h"
 
 namespace torvel::testing {
 namespace {
@@ -30,21 +31,13 @@ void PaintBusyScreen(Console& con) {
   con.Locate(7, 33);
 }
 
-// The screen after the window, compared with the one before: equal but for row 25, column 79.
+// The screen after the window, compared with the one before: equal but for row 25, column 79,
+// which the save leaves a grey blank.
 void ExpectRestored(const Cells& before, const Console& con) {
-  const Cells after = CellsOf(con);
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      if (row == 25 && column == 79) {
-        EXPECT_EQ(CodeOf(after, row, column), ' ');
-        EXPECT_EQ(AttrOf(after, row, column), AttrPair(7, 0));
-      } else {
-        ASSERT_EQ(after[static_cast<std::size_t>((row - 1) * 80 + column - 1)],
-                  before[static_cast<std::size_t>((row - 1) * 80 + column - 1)])
-            << "row " << row << " column " << column;
-      }
-    }
-  }
+  Cells expected = before;
+  expected[static_cast<std::size_t>(24 * kColumns + 78)] =
+      static_cast<std::uint16_t>(AttrPair(7, 0) << 8 | ' ');
+  EXPECT_TRUE(SameScreen(expected, CellsOf(con)));
   EXPECT_EQ(con.CursorRow(), 7);
   EXPECT_EQ(con.CursorColumn(), 33);
   EXPECT_EQ(con.screen().Attribute(), MakeAttribute(14, 1));

@@ -17,8 +17,9 @@ namespace {
 constexpr int kPotRow = 11;
 constexpr int kPotColumn = 42;
 
-const std::vector<Card> kTenPotCards = {Pip(2, 5), Ace(4),    Pip(3, 9), Pip(1, 2), kJoker,
-                                        Jack(1),   Pip(4, 3), Pip(2, 6), Pip(1, 7), Queen(3)};
+const std::vector<Card> kTenPotCards = {
+    Heart(4),         Diamond(kRankAce), Club(kRank9), Spade(kRank2), Joker(),
+    Spade(kRankJack), Diamond(2),        Heart(5),     Spade(kRank7), Club(11)};
 
 // True when the sort order of the hands holds for `hand`: jokers, then suits 4 to 1, each from
 // the ace down.
@@ -52,9 +53,9 @@ bool BareTableAt(const Table& t, const Screen& screen, int row, int column) {
 
 // A round with a pending penalty of `penalty` and the ten cards above on top of a pot of `pot`.
 Round PenaltyRound(int penalty, int pot) {
-  Round r{.computer = {Pip(1, 5), Pip(2, 8)},
-          .open = Pip(4, 2),
-          .human = {Pip(1, 3)},
+  Round r{.computer = {Spade(4), Heart(kRank8)},
+          .open = Diamond(kRank2),
+          .human = {Spade(2)},
           .pot = pot,
           .spare_to = COMPUTER,
           .penalty = penalty};
@@ -141,7 +142,7 @@ TEST(MoveCardToComputer, ThePotClosesUpByOneAndTheCardJoinsTheEndOfTheHand) {
 
 TEST(MoveCardToComputer, AFullPotLosesItsLastPosition) {
   Table t;
-  t.SetUp({.computer = {Pip(1, 5)}, .open = Pip(4, 9), .human = {Pip(1, 3)}});
+  t.SetUp({.computer = {Spade(4)}, .open = Diamond(kRank9), .human = {Spade(2)}});
   ASSERT_EQ(PotCount(t.s()), 51);
   const Card last{t.s().PotSuit(51), t.s().PotRank(51)};
   MoveCardToComputer(t.game);

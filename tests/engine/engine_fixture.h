@@ -20,6 +20,7 @@
 #include "record/game_state.h"
 #include "record/rules.h"
 #include "support/cards.h"
+#include "support/first_legal.h"
 #include "support/game_fixture.h"
 
 namespace torvel::testing {
@@ -196,10 +197,7 @@ struct EngineGame {
     if (ConfirmShown()) return "N";
     if (RoundOver()) return kKeySpace;
     if (SuitWindowShown()) return kKeyEnter;
-    for (int i = 1; i <= st.HandCount(HUMAN); ++i) {
-      if (MayBeLaid(st, st.HandSuit(HUMAN, i), st.HandRank(HUMAN, i))) return KeyTowards(i);
-    }
-    return kKeySpace;
+    return FirstLegalCardKey(st);
   }
 
   std::vector<GameState> move_starts;  // the record at the start of every move with cards

@@ -5,22 +5,23 @@
 
 namespace torvel::testing {
 
-// Shorthands for cards: suit 1 spades, 2 hearts, 3 clubs, 4 diamonds; ranks 1 (the 2) to 13.
+// Shorthands for cards by suit and rank code: 1 (the 2) to 13 (the ace), as the record counts.
 inline Card Spade(int rank) {
-  return {1, static_cast<Int>(rank)};
+  return {kSpades, static_cast<Int>(rank)};
 }
 inline Card Heart(int rank) {
-  return {2, static_cast<Int>(rank)};
+  return {kHearts, static_cast<Int>(rank)};
 }
 inline Card Club(int rank) {
-  return {3, static_cast<Int>(rank)};
+  return {kClubs, static_cast<Int>(rank)};
 }
 inline Card Diamond(int rank) {
-  return {4, static_cast<Int>(rank)};
+  return {kDiamonds, static_cast<Int>(rank)};
 }
 inline Card Joker() {
   return {kJokerSuit, kJokerRank};
 }
-inline constexpr int kTwo = 1, kSeven = 6, kEight = 7, kNine = 8, kTen = 9, kJack = 10;
+// The ranks the record does not name, for the tests that lay them.
+inline constexpr int kRank9 = 8, kRank10 = 9;
 
 }  // namespace torvel::testing

@@ -1,5 +1,4 @@
-// A headless game whose back end keeps a copy of every screen the player was shown while the
-// program waited for a key, and can make a key repeat as if it were held down.
+// A headless game on the recording back end, with readers for the screens it kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,60 +15,9 @@
 #include "display/display.h"
 #include "record/cards.h"
 #include "record/game_state.h"
+#include "support/recording_backend.h"
 
 namespace torvel::testing {
-
-using Cells = std::array<std::uint16_t, kCells>;
-
-class RecordingBackend : public HeadlessBackend {
- public:
-  // Each time `key` is read, `repeats` more of it are typed at once, as a held key repeats
-  // while the program is busy drawing.
-  void HoldKey(const std::string& key, int repeats) {
-    held_ = key;
-    repeats_ = repeats;
-  }
-
-  // The first time `key` is read, `then` is typed at once: keys left over for whatever the
-  // program does next.
-  void AfterKey(const std::string& key, std::vector<std::string> then) {
-    trigger_ = key;
-    then_ = std::move(then);
-  }
-
-  // The screens shown, one entry per change seen at a present.
-  const std::vector<Cells>& Shown() const { return shown_; }
-
-  void Present(const Screen& screen) override {
-    HeadlessBackend::Present(screen);
-    if (shown_.empty() || shown_.back() != screen.Cells()) shown_.push_back(screen.Cells());
-  }
-
-  std::string PollKey() override {
-    std::string key = HeadlessBackend::PollKey();
-    if (!key.empty() && key == trigger_) {
-      for (const auto& next : then_) Type(next);
-      trigger_.clear();
-    }
-    if (!key.empty() && key == held_) {
-      if (pending_ > 0) {
-        --pending_;
-      } else {
-        for (int i = 0; i < repeats_; ++i) Type(key);
-        pending_ = repeats_;
-      }
-    }
-    return key;
-  }
-
- private:
-  std::vector<Cells> shown_;
-  std::string trigger_;
-  std::vector<std::string> then_;
-  std::string held_;
-  int repeats_ = 0;
-  int pending_ = 0;
-};
 
 struct RecordedGame {
   explicit RecordedGame(bool monochrome = false)

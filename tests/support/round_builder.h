@@ -1,5 +1,4 @@
-// A round laid out from short card lists, on a headless console that keeps every picture it was
-// asked to show, so the flashes and sweeps between two pauses can be looked at afterwards.
+// A round laid out from short card lists, on the recording back end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,35 +11,12 @@
 #include "console/headless.h"
 #include "record/cards.h"
 #include "record/game_state.h"
+#include "support/cards.h"
+#include "support/recording_backend.h"
 
 namespace torvel::testing {
 
-inline constexpr Card kJoker{kJokerSuit, kJokerRank};
-// A number card by the value printed on it, 2 to 10.
-inline Card Pip(int suit, int value) {
-  return {static_cast<Int>(suit), static_cast<Int>(value - 1)};
-}
-inline Card Jack(int suit) {
-  return {static_cast<Int>(suit), 10};
-}
-inline Card Queen(int suit) {
-  return {static_cast<Int>(suit), 11};
-}
-inline Card Ace(int suit) {
-  return {static_cast<Int>(suit), 13};
-}
-
 std::string Name(Card c);
-
-// Every frame the program presented, that is the screen as it stood at each pause and idle wait.
-class RecordingBackend : public HeadlessBackend {
- public:
-  void Present(const Screen& screen) override {
-    HeadlessBackend::Present(screen);
-    frames.push_back(screen);
-  }
-  std::vector<Screen> frames;
-};
 
 // One round on the table. Cards not named anywhere go to the pot in card-number order behind
 // `pot_top`; the human gets 8 of them (from the high end) unless his hand is given.

@@ -8,17 +8,11 @@
 
 #include "console/console.h"
 #include "record/arrays.h"
+#include "record/vocabulary.h"
 
 namespace torvel {
 
 using Int = std::int16_t;
-
-inline constexpr int COMPUTER = 1;
-inline constexpr int HUMAN = 2;
-
-inline constexpr int kPackSize = 54;
-inline constexpr int kJokerSuit = 5;
-inline constexpr int kJokerRank = 14;
 
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
 inline constexpr std::uint16_t kColourSegment = 0xB800;
