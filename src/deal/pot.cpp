@@ -4,16 +4,14 @@
 #include "console/check.h"
 #include "record/cards.h"
 #include "table/card_art.h"
+#include "table/geometry.h"
 #include "table/hands.h"
 
 namespace torvel {
 
 namespace {
 
-constexpr int kPotRow = 11;
-constexpr int kPotColumn = 42;
 constexpr int kFlashes = 5;
-constexpr double kFlashSeconds = 0.1;
 constexpr double kPenaltyCardSeconds = 0.7;
 
 // What tells the human's take from the computer's.
@@ -27,24 +25,16 @@ struct Taker {
 constexpr Taker kHumanTaker{HUMAN, true, 300, 200};
 constexpr Taker kComputerTaker{COMPUTER, false, 250, 150};
 
-void LocatePot(Game& g) {
-  g.con.Locate(kPotRow, kPotColumn);
-  g.con.HideCursor();
-}
-
 void FlashPot(Game& g, const Taker& taker) {
-  for (int k = 0; k < kFlashes; ++k) {
-    LocatePot(g);
-    EraseCard(g);
-    g.con.Pause(kFlashSeconds);
-    LocatePot(g);
-    if (taker.shows_face) {
-      DrawCardFace(g, g.s.PotSuit(1), g.s.PotRank(1));
-    } else {
-      DrawCardBack(g);
-    }
-    g.con.Pause(kFlashSeconds);
-  }
+  FlashCardPlace(
+      g, kPotRow, kPotColumn, kFlashes, [&g] { EraseCard(g); },
+      [&g, &taker] {
+        if (taker.shows_face) {
+          DrawCardFace(g, g.s.PotSuit(1), g.s.PotRank(1));
+        } else {
+          DrawCardBack(g);
+        }
+      });
 }
 
 // Position 1 leaves; every card moves up one place and the bottom place is emptied.

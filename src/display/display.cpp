@@ -1,6 +1,7 @@
 #include "display/display.h"
 
 #include <array>
+#include <cmath>
 
 namespace torvel {
 
@@ -43,6 +44,49 @@ void SetScheme(Game& g, int scheme) {
 
 bool IsMonochrome(const Game& g) {
   return g.s.VideoSegment == kMonoSegment;
+}
+
+void SetSchemeOrWhite(Game& g, int scheme) {
+  if (IsMonochrome(g)) {
+    g.con.SetColor(15, 0);
+  } else {
+    SetScheme(g, scheme);
+  }
+}
+
+void LocateHidden(Game& g, int row, int column) {
+  g.con.Locate(row, column);
+  g.con.HideCursor();
+}
+
+void PrintAt(Game& g, int row, int column, std::string_view text) {
+  LocateHidden(g, row, column);
+  g.con.Print(text);
+}
+
+std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means) {
+  for (;;) {
+    std::string key = g.con.ReadKey();
+    if (key.empty()) {
+      g.con.WaitForKeyOrTick();
+    } else if (means(key)) {
+      return key;
+    } else {
+      Click(g);
+    }
+  }
+}
+
+void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
+               const std::function<void()>& hide) {
+  // The absolute value keeps the blinking going when the clock passes midnight.
+  const double d = std::fabs(g.con.Seconds() - shown_at);
+  if (d > 0.2) {
+    show();
+    shown_at = g.con.Seconds();
+  } else if (d > 0.08) {
+    hide();
+  }
 }
 
 }  // namespace torvel

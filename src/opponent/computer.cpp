@@ -3,6 +3,7 @@
 #include "deal/pot.h"
 #include "record/cards.h"
 #include "table/card_art.h"
+#include "table/geometry.h"
 #include "table/hands.h"
 #include "table/pass_bar.h"
 
@@ -11,10 +12,7 @@ namespace torvel {
 namespace {
 
 constexpr int kRandomPicks = 25;
-constexpr int kSlotsOnShow = 9;
-constexpr int kComputerRow = 5;
 constexpr int kFlashes = 5;
-constexpr double kFlashSeconds = 0.1;
 constexpr double kPassSeconds = 1.0;
 
 Card HandCard(const GameState& s, int i) {
@@ -91,23 +89,16 @@ int ChooseCard(Game& g) {
 // purchase, otherwise any slot on show.
 int FlashSlot(Game& g) {
   const int n = g.s.HandCount(COMPUTER);
-  if (g.s.BoughtThisTurn == 1) return n > kSlotsOnShow ? kSlotsOnShow : n;
+  if (g.s.BoughtThisTurn == 1) return n > kSlots ? kSlots : n;
   int slot = g.con.RandomInt(n);
-  while (slot > kSlotsOnShow) slot = g.con.RandomInt(n);
+  while (slot > kSlots) slot = g.con.RandomInt(n);
   return slot;
 }
 
 void FlashCard(Game& g, int slot, Card c) {
-  for (int k = 0; k < kFlashes; ++k) {
-    g.con.Locate(kComputerRow, 8 * slot - 3);
-    g.con.HideCursor();
-    DrawCardFace(g, c.suit, c.rank);
-    g.con.Pause(kFlashSeconds);
-    g.con.Locate(kComputerRow, 8 * slot - 3);
-    g.con.HideCursor();
-    DrawCardBack(g);
-    g.con.Pause(kFlashSeconds);
-  }
+  FlashCardPlace(
+      g, HandRow(COMPUTER), SlotColumn(slot), kFlashes, [&] { DrawCardFace(g, c.suit, c.rank); },
+      [&g] { DrawCardBack(g); });
 }
 
 // The suit the computer holds most of, the lower one on a tie; the random default stands only

@@ -20,25 +20,11 @@ constexpr std::array<const char*, 5> kBanner = {
 constexpr const char* kCaption = " Speel tegen de computer! ";
 
 void SetFrameColour(Game& g) {
-  if (IsMonochrome(g)) {
-    g.con.SetColor(15, 0);
-  } else {
-    SetScheme(g, 4);
-  }
+  SetSchemeOrWhite(g, 4);
 }
 
 void SetPanelColour(Game& g) {
-  if (IsMonochrome(g)) {
-    g.con.SetColor(15, 0);
-  } else {
-    SetScheme(g, 2);
-  }
-}
-
-void PrintAt(Game& g, int row, int column, std::string_view text) {
-  g.con.Locate(row, column);
-  g.con.HideCursor();
-  g.con.Print(text);
+  SetSchemeOrWhite(g, 2);
 }
 
 }  // namespace

@@ -122,9 +122,9 @@ TEST(ShuffleAndDeal, AnOpenJokerOrJackOrTwoHasNoEffect) {
   };
   const std::vector<Case> cases = {
       {"joker", [](const GameState& s) { return s.OpenSuit == kJokerSuit; }, kJokerSuit},
-      {"jack", [](const GameState& s) { return s.OpenRank == 10; }, 0},
-      {"two", [](const GameState& s) { return s.OpenRank == 1; }, 0},
-      {"seven", [](const GameState& s) { return s.OpenRank == 6; }, 0},
+      {"jack", [](const GameState& s) { return s.OpenRank == kRankJack; }, 0},
+      {"two", [](const GameState& s) { return s.OpenRank == kRank2; }, 0},
+      {"seven", [](const GameState& s) { return s.OpenRank == kRank7; }, 0},
   };
   for (const auto& c : cases) {
     const std::uint64_t seed = SeedTurningUp(c.wanted);
