@@ -9,10 +9,6 @@ namespace torvel {
 
 namespace {
 
-constexpr int kHandSize = 8;
-constexpr int kOpenPosition = 17;
-constexpr int kPotCards = kPackSize - kOpenPosition;
-
 // Every position draws its partner from the whole deck, in order 1 to 54.
 void Shuffle(Game& g) {
   auto& s = g.s;
@@ -20,35 +16,6 @@ void Shuffle(Game& g) {
   for (int i = 1; i <= kPackSize; ++i) {
     const int j = g.con.RandomInt(kPackSize);
     std::swap(s.Deck(i), s.Deck(j));
-  }
-}
-
-void DealHands(GameState& s) {
-  for (int p = COMPUTER; p <= HUMAN; ++p) {
-    for (int i = 1; i <= kHandSize; ++i) {
-      const Card card = DecodeCard(s.Deck(kHandSize * (p - 1) + i));
-      s.HandSuit(p, i) = card.suit;
-      s.HandRank(p, i) = card.rank;
-    }
-    s.HandCount(p) = kHandSize;
-  }
-}
-
-// The turned-up card has no effect of its own.
-void TurnUpOpenCard(GameState& s) {
-  const Card open = DecodeCard(s.Deck(kOpenPosition));
-  s.OpenSuit = open.suit;
-  s.OpenRank = open.rank;
-  s.ActiveSuit = s.OpenSuit;
-  s.SuitRequested = 0;
-  s.PenaltyCount = 0;
-}
-
-void LayOutPot(GameState& s) {
-  for (int i = 1; i <= kPackSize; ++i) {
-    const Card card = i <= kPotCards ? DecodeCard(s.Deck(kOpenPosition + i)) : Card{};
-    s.PotSuit(i) = card.suit;
-    s.PotRank(i) = card.rank;
   }
 }
 

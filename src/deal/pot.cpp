@@ -37,27 +37,13 @@ void FlashPot(Game& g, const Taker& taker) {
       });
 }
 
-// Position 1 leaves; every card moves up one place and the bottom place is emptied.
-void CloseUpPot(GameState& s) {
-  for (int k = 1; k < kPackSize; ++k) {
-    s.PotSuit(k) = s.PotSuit(k + 1);
-    s.PotRank(k) = s.PotRank(k + 1);
-  }
-  s.PotSuit(kPackSize) = 0;
-  s.PotRank(kPackSize) = 0;
-}
-
 void TakeTopCard(Game& g, const Taker& taker) {
   auto& s = g.s;
   TORVEL_ASSERT(s.PotSuit(1) > 0);
   FlashPot(g, taker);
   g.con.Tone(taker.first_hz, 1);
   g.con.Tone(taker.second_hz, 1);
-  const int p = taker.player;
-  ++s.HandCount(p);
-  s.HandSuit(p, s.HandCount(p)) = s.PotSuit(1);
-  s.HandRank(p, s.HandCount(p)) = s.PotRank(1);
-  CloseUpPot(s);
+  TakeTopPotCard(s, taker.player);
 }
 
 void TakePenalty(Game& g, const Taker& taker) {

@@ -65,6 +65,60 @@ void ApplyPlainCardEffect(GameState& s) {
   }
 }
 
+namespace {
+
+constexpr int kHandSize = 8;
+constexpr int kOpenPosition = 17;
+constexpr int kPotCards = kPackSize - kOpenPosition;
+
+// Position 1 leaves; every card moves up one place and the bottom place is emptied.
+void CloseUpPot(GameState& s) {
+  for (int k = 1; k < kPackSize; ++k) {
+    s.PotSuit(k) = s.PotSuit(k + 1);
+    s.PotRank(k) = s.PotRank(k + 1);
+  }
+  s.PotSuit(kPackSize) = 0;
+  s.PotRank(kPackSize) = 0;
+}
+
+}  // namespace
+
+void DealHands(GameState& s) {
+  for (int p = COMPUTER; p <= HUMAN; ++p) {
+    for (int i = 1; i <= kHandSize; ++i) {
+      const Card card = DecodeCard(s.Deck(kHandSize * (p - 1) + i));
+      s.HandSuit(p, i) = card.suit;
+      s.HandRank(p, i) = card.rank;
+    }
+    s.HandCount(p) = kHandSize;
+  }
+}
+
+void TurnUpOpenCard(GameState& s) {
+  const Card open = DecodeCard(s.Deck(kOpenPosition));
+  s.OpenSuit = open.suit;
+  s.OpenRank = open.rank;
+  s.ActiveSuit = s.OpenSuit;
+  s.SuitRequested = 0;
+  s.PenaltyCount = 0;
+}
+
+void LayOutPot(GameState& s) {
+  for (int i = 1; i <= kPackSize; ++i) {
+    const Card card = i <= kPotCards ? DecodeCard(s.Deck(kOpenPosition + i)) : Card{};
+    s.PotSuit(i) = card.suit;
+    s.PotRank(i) = card.rank;
+  }
+}
+
+void TakeTopPotCard(GameState& s, int player) {
+  TORVEL_ASSERT(s.PotSuit(1) > 0);
+  ++s.HandCount(player);
+  s.HandSuit(player, s.HandCount(player)) = s.PotSuit(1);
+  s.HandRank(player, s.HandCount(player)) = s.PotRank(1);
+  CloseUpPot(s);
+}
+
 int PotCount(const GameState& s) {
   return 53 - s.HandCount(COMPUTER) - s.HandCount(HUMAN);
 }

@@ -31,6 +31,16 @@ void LayCardFromHand(GameState& s, int player, int position);
 // card's own (5 after a joker), and a 2 or a joker adds to the penalty.
 void ApplyPlainCardEffect(GameState& s);
 
+// The data steps of the deal, from Deck: 8 cards to each hand (the computer's first), card 17
+// turned up as the open card, which has no effect of its own, and the other 37 as the pot.
+void DealHands(GameState& s);
+void TurnUpOpenCard(GameState& s);
+void LayOutPot(GameState& s);
+
+// The top pot card to the end of `player`'s hand, the pot closed up behind it. Needs a card in
+// the pot.
+void TakeTopPotCard(GameState& s, int player);
+
 // Cards in the pot: 53 minus both hands.
 int PotCount(const GameState& s);
 
