@@ -7,7 +7,6 @@ namespace torvel {
 
 inline constexpr std::int64_t kTicksPerDay = 1573040;
 inline constexpr std::int64_t kMsPerDay = 86400000;
-inline constexpr double kSecondsPerTick = 0.054925;
 
 // The tick count at `ms` milliseconds after midnight (taken modulo a day).
 std::int64_t TicksAt(std::int64_t ms);
@@ -15,7 +14,5 @@ std::int64_t TicksAt(std::int64_t ms);
 int MsToNextTick(std::int64_t ms);
 // Tick changes a pause of `seconds` lasts: round(seconds x 18.2065).
 int PauseTicks(double seconds);
-// Milliseconds that `ticks` clock ticks last.
-double TicksToMs(double ticks);
 
 }  // namespace torvel

@@ -53,7 +53,6 @@ class Console {
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * 0.054925; }
   std::int64_t Ticks();
-  double Random() { return random_.Next(); }
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
 
