@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "engine/rules.h"
+#include "record/game_state.h"
 #include "shell/menu.h"
+#include "support/first_legal.h"
 
 namespace torvel {
 namespace {
@@ -55,19 +55,8 @@ class ScriptedPlayer : public HeadlessBackend {
       ++rounds_played_;
       return rounds_played_ >= rounds_wanted_ ? kKeyEsc : kKeyEnter;
     }
-    if (RowHas(screen, 23, "Kies een kaart")) return HumanMove();
+    if (RowHas(screen, 23, "Kies een kaart")) return testing::FirstLegalCardKey(game_->s);
     return {};
-  }
-
-  // Enter on a card that may be laid, right towards the next one, or the space bar.
-  std::string HumanMove() const {
-    const GameState& s = game_->s;
-    const int selected = s.ScrollOffset + s.CursorSlot - 1;
-    for (int i = selected; i <= s.HandCount(HUMAN); ++i) {
-      if (MayBeLaid(s, s.HandSuit(HUMAN, i), s.HandRank(HUMAN, i)))
-        return i == selected ? kKeyEnter : kKeyRight;
-    }
-    return kKeySpace;
   }
 
   const Game* game_ = nullptr;

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "cards/cards.h"
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
+#include "record/cards.h"
+#include "record/game_state.h"
 #include "shell/menu.h"
 
 namespace torvel {

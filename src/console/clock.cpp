@@ -38,8 +38,4 @@ int PauseTicks(double seconds) {
   return static_cast<int>(std::lround(seconds * 18.2065));
 }
 
-double TicksToMs(double ticks) {
-  return ticks * 1000.0 / 18.2065;
-}
-
 }  // namespace torvel

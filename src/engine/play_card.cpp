@@ -1,7 +1,8 @@
 #include "engine/play_card.h"
 
-#include "cards/cards.h"
+#include "record/cards.h"
 #include "table/card_art.h"
+#include "table/geometry.h"
 #include "table/hands.h"
 #include "table/suit_window.h"
 
@@ -9,22 +10,12 @@ namespace torvel {
 
 namespace {
 
-constexpr int kJackRank = 10;
-
 // Three flashes of the card where it lies in the human's row; it ends face up.
 void FlashHumanCard(Game& g, int position) {
-  auto& s = g.s;
-  const int column = 8 * (position - s.ScrollOffset + 1) - 3;
-  for (int i = 0; i < 3; ++i) {
-    g.con.Locate(17, column);
-    g.con.HideCursor();
-    EraseCard(g);
-    g.con.Pause(0.1);
-    g.con.Locate(17, column);
-    g.con.HideCursor();
-    DrawCardFace(g, s.HandSuit(HUMAN, position), s.HandRank(HUMAN, position));
-    g.con.Pause(0.1);
-  }
+  const auto& s = g.s;
+  FlashCardPlace(
+      g, HandRow(HUMAN), SlotColumn(position - s.ScrollOffset + 1), 3, [&g] { EraseCard(g); },
+      [&] { DrawCardFace(g, s.HandSuit(HUMAN, position), s.HandRank(HUMAN, position)); });
 }
 
 }  // namespace
@@ -35,8 +26,8 @@ void PlayHumanCard(Game& g, int position) {
   g.con.Tone(500, 1);
   g.con.Tone(800, 1);
   LayCardFromHand(s, HUMAN, position);
-  if (s.OpenRank == kJackRank && s.HandCount(HUMAN) >= 1) {
-    SortHands(g);
+  if (s.OpenRank == kRankJack && s.HandCount(HUMAN) >= 1) {
+    SortHands(g.s);
     DrawHands(g);
     ChooseSuitDialog(g);
     if (s.AbortFlag == 1) return;

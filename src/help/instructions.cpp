@@ -7,8 +7,8 @@
 #include "console/check.h"
 #include "console/keys.h"
 #include "console/text.h"
-#include "shell/display.h"
-#include "shell/title.h"
+#include "display/display.h"
+#include "title/title.h"
 
 namespace torvel {
 namespace {
@@ -147,14 +147,6 @@ void SetBarColour(Game& g) {
   }
 }
 
-void SetTextColour(Game& g) {
-  if (IsMonochrome(g)) {
-    g.con.SetColor(15, 0);
-  } else {
-    SetScheme(g, 2);
-  }
-}
-
 void DrawBars(Game& g) {
   auto& con = g.con;
   SetBarColour(g);
@@ -168,29 +160,16 @@ void DrawBars(Game& g) {
 
 void ClearPageArea(Game& g) {
   const std::string blanks = Repeat(" ", 71);
-  for (int row = 4; row <= 21; ++row) {
-    g.con.Locate(row, 5);
-    g.con.HideCursor();
-    g.con.Print(blanks);
-  }
+  for (int row = 4; row <= 21; ++row) PrintAt(g, row, 5, blanks);
 }
 
 // Waits for a key that means something on `page`: PgUp or PgDn where there is a page to turn
 // to, or Esc. Every other key clicks.
 std::string WaitForPageKey(Game& g, int page) {
-  auto& con = g.con;
-  for (;;) {
-    const std::string key = con.ReadKey();
-    if (key.empty()) {
-      con.WaitForKeyOrTick();
-      continue;
-    }
-    if ((page > kFirstPage && key == kKeyPgUp) || (page < kLastPage && key == kKeyPgDn) ||
-        key == kKeyEsc) {
-      return key;
-    }
-    Click(g);
-  }
+  return WaitForKey(g, [page](const std::string& key) {
+    return (page > kFirstPage && key == kKeyPgUp) || (page < kLastPage && key == kKeyPgDn) ||
+           key == kKeyEsc;
+  });
 }
 
 }  // namespace
@@ -198,7 +177,7 @@ std::string WaitForPageKey(Game& g, int page) {
 void ShowInstructions(Game& g) {
   DrawFramedScreen(g);
   DrawBars(g);
-  SetTextColour(g);
+  SetSchemeOrWhite(g, 2);
   int page = kFirstPage;
   for (;;) {
     ClearPageArea(g);

@@ -1,8 +1,9 @@
 #include "opponent/computer.h"
 
-#include "cards/cards.h"
-#include "cards/pot.h"
+#include "deal/pot.h"
+#include "record/cards.h"
 #include "table/card_art.h"
+#include "table/geometry.h"
 #include "table/hands.h"
 #include "table/pass_bar.h"
 
@@ -10,15 +11,8 @@ namespace torvel {
 
 namespace {
 
-constexpr int kTwo = 1;
-constexpr int kSeven = 6;
-constexpr int kEight = 7;
-constexpr int kJack = 10;
 constexpr int kRandomPicks = 25;
-constexpr int kSlotsOnShow = 9;
-constexpr int kComputerRow = 5;
 constexpr int kFlashes = 5;
-constexpr double kFlashSeconds = 0.1;
 constexpr double kPassSeconds = 1.0;
 
 Card HandCard(const GameState& s, int i) {
@@ -47,17 +41,17 @@ int Scan(const GameState& s, bool front_to_back, Test test) {
 }
 
 int PenaltyAnswer(const GameState& s) {
-  return Scan(s, false, [](Card c) { return IsJoker(c) || c.rank == kTwo; });
+  return Scan(s, false, [](Card c) { return IsJoker(c) || c.rank == kRank2; });
 }
 
 int LastCardAttack(const GameState& s) {
   if (s.HandCount(HUMAN) != 1) return 0;
-  return Scan(s, true, [&](Card c) { return IsJoker(c) || (c.rank == kTwo && Fits(s, c)); });
+  return Scan(s, true, [&](Card c) { return IsJoker(c) || (c.rank == kRank2 && Fits(s, c)); });
 }
 
 int ExtraTurnCard(const GameState& s) {
   return Scan(s, true,
-              [&](Card c) { return (c.rank == kSeven || c.rank == kEight) && Fits(s, c); });
+              [&](Card c) { return (c.rank == kRank7 || c.rank == kRank8) && Fits(s, c); });
 }
 
 // Random picks keep the computer's play from being read off its hand order.
@@ -66,7 +60,7 @@ int RandomOrdinaryCard(Game& g) {
   for (int pick = 0; pick < kRandomPicks; ++pick) {
     const int i = g.con.RandomInt(s.HandCount(COMPUTER));
     const Card c = HandCard(s, i);
-    if (c.rank != kJack && !IsJoker(c) && Fits(s, c)) return i;
+    if (c.rank != kRankJack && !IsJoker(c) && Fits(s, c)) return i;
   }
   return 0;
 }
@@ -76,7 +70,7 @@ int FirstFittingCard(const GameState& s) {
 }
 
 int JackOrJoker(const GameState& s) {
-  return Scan(s, false, [](Card c) { return c.rank == kJack || IsJoker(c); });
+  return Scan(s, false, [](Card c) { return c.rank == kRankJack || IsJoker(c); });
 }
 
 // The position of the card this pass lays, by the fixed order of attempts; 0 for none.
@@ -95,23 +89,16 @@ int ChooseCard(Game& g) {
 // purchase, otherwise any slot on show.
 int FlashSlot(Game& g) {
   const int n = g.s.HandCount(COMPUTER);
-  if (g.s.BoughtThisTurn == 1) return n > kSlotsOnShow ? kSlotsOnShow : n;
+  if (g.s.BoughtThisTurn == 1) return n > kSlots ? kSlots : n;
   int slot = g.con.RandomInt(n);
-  while (slot > kSlotsOnShow) slot = g.con.RandomInt(n);
+  while (slot > kSlots) slot = g.con.RandomInt(n);
   return slot;
 }
 
 void FlashCard(Game& g, int slot, Card c) {
-  for (int k = 0; k < kFlashes; ++k) {
-    g.con.Locate(kComputerRow, 8 * slot - 3);
-    g.con.HideCursor();
-    DrawCardFace(g, c.suit, c.rank);
-    g.con.Pause(kFlashSeconds);
-    g.con.Locate(kComputerRow, 8 * slot - 3);
-    g.con.HideCursor();
-    DrawCardBack(g);
-    g.con.Pause(kFlashSeconds);
-  }
+  FlashCardPlace(
+      g, HandRow(COMPUTER), SlotColumn(slot), kFlashes, [&] { DrawCardFace(g, c.suit, c.rank); },
+      [&g] { DrawCardBack(g); });
 }
 
 // The suit the computer holds most of, the lower one on a tie; the random default stands only
@@ -120,7 +107,7 @@ void NameSuit(Game& g) {
   auto& s = g.s;
   s.SuitRequested = static_cast<Int>(g.con.RandomInt(4));
   int best = 0;
-  for (int suit = 1; suit <= 4; ++suit) {
+  for (int suit = kSpades; suit <= kDiamonds; ++suit) {
     int count = 0;
     for (int i = 1; i <= s.HandCount(COMPUTER); ++i) {
       if (s.HandSuit(COMPUTER, i) == suit) ++count;
@@ -135,7 +122,7 @@ void NameSuit(Game& g) {
 
 void ApplyEffect(Game& g) {
   auto& s = g.s;
-  if (s.OpenRank == kJack) {
+  if (s.OpenRank == kRankJack) {
     NameSuit(g);
     return;
   }
@@ -159,7 +146,7 @@ void ComputerTurn(Game& g) {
     } else if (s.BoughtThisTurn == 0 && s.PotSuit(1) > 0) {
       MoveCardToComputer(g);
       s.BoughtThisTurn = 1;
-      SortHands(g);
+      SortHands(g.s);
       DrawHands(g);
     } else {
       ComputerPassBar(g);

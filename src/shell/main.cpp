@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cards/game_state.h"
-#include "console/audio.h"
+#include "audio/audio.h"
 #include "console/console.h"
-#include "console/terminal.h"
+#include "record/game_state.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "terminal/terminal.h"
 
 namespace {
 

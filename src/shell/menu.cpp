@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "cards/cards.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "display/display.h"
 #include "engine/match.h"
 #include "help/instructions.h"
-#include "shell/display.h"
-#include "shell/title.h"
+#include "record/cards.h"
+#include "title/title.h"
 
 namespace torvel {
 namespace {
@@ -27,28 +27,11 @@ constexpr std::array<MenuLine, 4> kMenu = {{
     {20, 30, "Kies een mogelijkheid"},
 }};
 
-void SetMenuColour(Game& g) {
-  if (IsMonochrome(g)) {
-    g.con.SetColor(15, 0);
-  } else {
-    SetScheme(g, 2);
-  }
-}
-
 void DrawMenu(Game& g) {
-  auto& con = g.con;
-  SetMenuColour(g);
+  SetSchemeOrWhite(g, 2);
   const std::string blanks = Repeat(" ", 71);
-  for (int row = 12; row <= 22; ++row) {
-    con.Locate(row, 5);
-    con.HideCursor();
-    con.Print(blanks);
-  }
-  for (const MenuLine& line : kMenu) {
-    con.Locate(line.row, line.column);
-    con.HideCursor();
-    con.Print(line.text);
-  }
+  for (int row = 12; row <= 22; ++row) PrintAt(g, row, 5, blanks);
+  for (const MenuLine& line : kMenu) PrintAt(g, line.row, line.column, line.text);
 }
 
 bool IsChoice(const std::string& key) {
@@ -60,7 +43,7 @@ bool IsChoice(const std::string& key) {
 void ProgramEntry(Game& g) {
   auto& s = g.s;
   InitDisplay(g);
-  InitCardSymbols(g);
+  InitCardSymbols(g.s);
   while (s.QuitFlag == 0) {
     s.AbortFlag = 0;
     ShowTitleScreen(g);
@@ -83,18 +66,11 @@ void MainMenu(Game& g) {
   auto& con = g.con;
   DrawMenu(g);
   con.FlushKeys();
-  std::string key;
-  while (!IsChoice(key)) {
-    key = con.ReadKey();
-    if (key.empty()) {
-      con.WaitForKeyOrTick();
-    } else if (key == kKeyEsc) {
-      g.s.AbortFlag = 1;
-      return;
-    } else if (!IsChoice(key)) {
-      Click(g);
-      key.clear();
-    }
+  const std::string key =
+      WaitForKey(g, [](const std::string& k) { return IsChoice(k) || k == kKeyEsc; });
+  if (key == kKeyEsc) {
+    g.s.AbortFlag = 1;
+    return;
   }
   g.s.MenuChoice = static_cast<Int>(key[0] - '0');
 }

@@ -1,7 +1,7 @@
 #include "table/game_screen.h"
 
 #include "console/text.h"
-#include "shell/display.h"
+#include "display/display.h"
 
 namespace torvel {
 
@@ -13,12 +13,6 @@ constexpr std::string_view kCaption = "   Kaartspel      ";
 
 constexpr int kPromptRow = 23;
 constexpr int kPromptCentre = 40;
-
-void PrintAt(Game& g, int row, int column, std::string_view text) {
-  g.con.Locate(row, column);
-  g.con.HideCursor();
-  g.con.Print(text);
-}
 
 // Characters, not bytes: the prompts and erasers are UTF-8 with one column per glyph.
 int GlyphCount(std::string_view text) {

@@ -1,23 +1,17 @@
 #include "table/pass_bar.h"
 
 #include "console/text.h"
-#include "shell/display.h"
+#include "display/display.h"
 #include "table/card_art.h"
+#include "table/geometry.h"
 
 namespace torvel {
 
 namespace {
 
-constexpr int kSlots = 9;
-constexpr int kCardRows = 5;
 constexpr int kInsideColumn = 3;
 constexpr int kInsideWidth = 76;
 constexpr double kStepSeconds = 0.1;
-
-// Row of the player's cards: 5 for the computer, 17 for the human.
-int HandRow(int player) {
-  return 12 * player - 7;
-}
 
 // The hand position slot s shows: the human's row scrolls, the computer's never does.
 int SlotPosition(const GameState& s, int player, int slot) {
@@ -28,8 +22,7 @@ int SlotPosition(const GameState& s, int player, int slot) {
 void RestoreRow(Game& g, int player) {
   const auto& s = g.s;
   for (int slot = 1; slot <= kSlots; ++slot) {
-    g.con.Locate(HandRow(player), 8 * slot - 3);
-    g.con.HideCursor();
+    LocateHidden(g, HandRow(player), SlotColumn(slot));
     const int i = SlotPosition(s, player, slot);
     if (i > s.HandCount(player)) continue;
     if (player == HUMAN) {
@@ -45,9 +38,7 @@ void SweepRow(Game& g, int player) {
   const std::string bar = Repeat(" ", kInsideWidth);
   for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
     SetScheme(g, 2);
-    g.con.Locate(row, kInsideColumn);
-    g.con.HideCursor();
-    g.con.Print(bar);
+    PrintAt(g, row, kInsideColumn, bar);
     g.con.Pause(kStepSeconds);
     RestoreRow(g, player);
   }

@@ -1,12 +1,11 @@
 #include "table/suit_window.h"
 
-#include <cmath>
 #include <string>
 
+#include "confirm/confirm.h"
 #include "console/keys.h"
 #include "console/text.h"
-#include "popup/popup.h"
-#include "shell/display.h"
+#include "display/display.h"
 #include "table/game_screen.h"
 
 namespace torvel {
@@ -27,17 +26,10 @@ int ColumnOf(int k) {
   return 3 * k + 15;
 }
 
-void PrintAt(Game& g, int row, int column, std::string_view text) {
-  g.con.Locate(row, column);
-  g.con.HideCursor();
-  g.con.Print(text);
-}
-
 void DrawSymbol(Game& g, int k) {
   const int suit = SuitAt(k);
   g.con.SetColor(g.s.SuitColor(suit), 0);
-  g.con.Locate(kTop + 1, ColumnOf(k));
-  g.con.HideCursor();
+  LocateHidden(g, kTop + 1, ColumnOf(k));
   g.con.PrintCode(g.s.SuitSymbol(suit));
 }
 
@@ -48,8 +40,7 @@ void DrawBlank(Game& g, int k) {
 
 void DrawEdge(Game& g, int k, bool marker) {
   g.con.SetColor(15, 0);
-  g.con.Locate(kTop + 2, ColumnOf(k));
-  g.con.HideCursor();
+  LocateHidden(g, kTop + 2, ColumnOf(k));
   if (marker) {
     g.con.PrintCode(kMarker);
   } else {
@@ -64,17 +55,18 @@ void DrawWindow(Game& g) {
   PrintAt(g, kTop + 2, kLeft, "└" + Repeat("─", 12) + "┘");
 }
 
-// The blinking selection while no key is waiting: shown in full after 0.2 s, hidden after 0.08 s.
+// The blinking selection while no key is waiting: the symbol over the marker, then neither.
 void Blink(Game& g, int sel, double& blink_timer) {
-  const double d = std::fabs(g.con.Seconds() - blink_timer);
-  if (d > 0.2) {
-    DrawSymbol(g, sel);
-    DrawEdge(g, sel, true);
-    blink_timer = g.con.Seconds();
-  } else if (d > 0.08) {
-    DrawBlank(g, sel);
-    DrawEdge(g, sel, false);
-  }
+  BlinkStep(
+      g, blink_timer,
+      [&] {
+        DrawSymbol(g, sel);
+        DrawEdge(g, sel, true);
+      },
+      [&] {
+        DrawBlank(g, sel);
+        DrawEdge(g, sel, false);
+      });
 }
 
 }  // namespace

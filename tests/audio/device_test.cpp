@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio.h"
+#include "audio/audio_synth.h"
 #include "audio/wave.h"
-#include "console/audio.h"
-#include "console/audio_synth.h"
 
 namespace torvel {
 namespace {

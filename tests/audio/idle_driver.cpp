@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/audio.h"
+#include "audio/audio.h"
 
 namespace {
 

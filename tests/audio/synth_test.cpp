@@ -7,8 +7,8 @@
 #include <future>
 #include <vector>
 
+#include "audio/audio_synth.h"
 #include "audio/wave.h"
-#include "console/audio_synth.h"
 
 namespace torvel {
 namespace {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "console/audio_synth.h"
+#include "audio/audio_synth.h"
 
 namespace torvel::wave {
 

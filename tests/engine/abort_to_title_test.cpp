@@ -17,9 +17,9 @@ TEST(AbortToTitle, EveryPlaceReturnsToAWorkingMenu) {
   };
   StackedDeal plain;
   plain.human = {Heart(5), Spade(3)};
-  plain.open = Heart(kNine);
+  plain.open = Heart(kRank9);
   StackedDeal jack = plain;
-  jack.human = {Club(kJack), Spade(3)};
+  jack.human = {Club(kRankJack), Spade(3)};
   StackedDeal last = plain;
   last.human = {Heart(5)};
   const Case cases[] = {

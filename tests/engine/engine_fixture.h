@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "cards/cards.h"
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/keys.h"
+#include "display/display.h"
 #include "engine/match.h"
-#include "engine/rules.h"
-#include "shell/display.h"
+#include "record/cards.h"
+#include "record/game_state.h"
+#include "record/rules.h"
+#include "support/cards.h"
+#include "support/first_legal.h"
 #include "support/game_fixture.h"
 
 namespace torvel::testing {
@@ -41,24 +43,6 @@ class PlayerBackend : public HeadlessBackend {
  private:
   int asked_ = 0;
 };
-
-// Shorthands for cards: suit 1 spades, 2 hearts, 3 clubs, 4 diamonds; ranks 1 (the 2) to 13.
-inline Card Spade(int rank) {
-  return {1, static_cast<Int>(rank)};
-}
-inline Card Heart(int rank) {
-  return {2, static_cast<Int>(rank)};
-}
-inline Card Club(int rank) {
-  return {3, static_cast<Int>(rank)};
-}
-inline Card Diamond(int rank) {
-  return {4, static_cast<Int>(rank)};
-}
-inline Card Joker() {
-  return {kJokerSuit, kJokerRank};
-}
-inline constexpr int kTwo = 1, kSeven = 6, kEight = 7, kNine = 8, kTen = 9, kJack = 10;
 
 // A chosen round: the hands, the open card and the pot's first cards. The other cards of the pack,
 // in pack order, fill the computer's hand up to computer_size, then the pot (up to pot_size when
@@ -136,7 +120,7 @@ struct EngineGame {
   explicit EngineGame(bool monochrome = false, std::uint64_t seed = 1)
       : con(backend), game(con, StartOptions{monochrome, seed}) {
     InitDisplay(game);
-    InitCardSymbols(game);
+    InitCardSymbols(game.s);
     backend.ClearTones();
     backend.SetIdleLimitMs(60 * 1000);
   }
@@ -213,10 +197,7 @@ struct EngineGame {
     if (ConfirmShown()) return "N";
     if (RoundOver()) return kKeySpace;
     if (SuitWindowShown()) return kKeyEnter;
-    for (int i = 1; i <= st.HandCount(HUMAN); ++i) {
-      if (MayBeLaid(st, st.HandSuit(HUMAN, i), st.HandRank(HUMAN, i))) return KeyTowards(i);
-    }
-    return kKeySpace;
+    return FirstLegalCardKey(st);
   }
 
   std::vector<GameState> move_starts;  // the record at the start of every move with cards

@@ -13,7 +13,7 @@ const std::string kPassPrompt = " Kies een kaart ([Spatie] = Geen kaart opgooien
 
 // A match whose first move is the human's, with a chosen hand.
 struct Turn : EngineGame {
-  explicit Turn(std::vector<Card> human, Card open = Heart(kNine)) {
+  explicit Turn(std::vector<Card> human, Card open = Heart(kRank9)) {
     StackedDeal d;
     d.human = std::move(human);
     d.open = open;
@@ -69,7 +69,7 @@ TEST(HumanTurn, FiveCardsNeverScroll) {
 }
 
 TEST(HumanTurn, TwelveCardsScrollToOffsetFourAndBack) {
-  Turn t(Hearts(12), Spade(kNine));
+  Turn t(Hearts(12), Spade(kRank9));
   for (int i = 0; i < 8; ++i) t.Press(kKeyRight);
   for (int offset = 1; offset <= 3; ++offset) {
     t.At(
@@ -118,7 +118,7 @@ TEST(HumanTurn, TwelveCardsScrollToOffsetFourAndBack) {
 
 TEST(HumanTurn, PenaltyWithThreePotCardsLeadsToThePass) {
   StackedDeal d;
-  d.human = {Heart(5), Spade(kNine), Club(12)};
+  d.human = {Heart(5), Spade(kRank9), Club(12)};
   d.open = Joker();
   d.penalty = 5;
   d.pot_size = 3;
@@ -266,9 +266,9 @@ TEST(HumanTurn, ExtendedLowerCaseCodesMoveTheSelection) {
 
 TEST(HumanTurn, SevenGivesAnotherMoveWithTheFirstCardSelected) {
   Turn t(
-      {Heart(kSeven), Heart(3), Heart(4), Spade(3), Spade(4), Spade(5), Club(3), Club(4), Club(5)});
+      {Heart(kRank7), Heart(3), Heart(4), Spade(3), Spade(4), Spade(5), Club(3), Club(4), Club(5)});
   t.Press(kKeyRight);
-  t.LayCard(Heart(kSeven));
+  t.LayCard(Heart(kRank7));
   t.At(
       [&] {
         EXPECT_EQ(t.s().Turn, HUMAN);
@@ -276,7 +276,7 @@ TEST(HumanTurn, SevenGivesAnotherMoveWithTheFirstCardSelected) {
         EXPECT_EQ(t.s().CursorSlot, 1);
         EXPECT_EQ(t.s().ScrollOffset, 1);
         EXPECT_EQ(t.s().SpaceAction, 2);
-        EXPECT_EQ(t.s().OpenRank, kSeven);
+        EXPECT_EQ(t.s().OpenRank, kRank7);
         EXPECT_EQ(t.move_starts.size(), 2u);
         EXPECT_EQ(t.Text(23, 20, 41), kBuyPrompt);
       },

@@ -12,7 +12,7 @@ const std::string kHumanWins = " Winnaar: Speler....... (druk op een toets) ";
 const std::string kComputerWins = " Winnaar: Computer....... (druk op een toets) ";
 const std::string kSideLine = "│" + Repeat(" ", 76) + "│";
 
-StackedDeal HumanHolds(std::vector<Card> human, Card open = Heart(kNine)) {
+StackedDeal HumanHolds(std::vector<Card> human, Card open = Heart(kRank9)) {
   StackedDeal d;
   d.human = std::move(human);
   d.open = open;
@@ -113,8 +113,8 @@ TEST(Match, MonochromeWinnerMessageIsWhiteOnBlack) {
 }
 
 TEST(Match, SevenAsTheLastCardEndsTheRound) {
-  Match m(HumanHolds({Heart(kSeven)}));
-  m.LayCard(Heart(kSeven));
+  Match m(HumanHolds({Heart(kRank7)}));
+  m.LayCard(Heart(kRank7));
   m.At(
       [&] {
         EXPECT_TRUE(m.RoundOver());
@@ -243,7 +243,7 @@ TEST(Abort, DuringTheHumansTurn) {
 }
 
 TEST(Abort, DuringTheHumansPenaltyDraw) {
-  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)}, Club(kTwo));
+  StackedDeal d = HumanHolds({Heart(5), Spade(kRank9)}, Club(kRank2));
   d.penalty = 2;
   Match m(d);
   m.Then([&] {
@@ -259,8 +259,8 @@ TEST(Abort, DuringTheHumansPenaltyDraw) {
 }
 
 TEST(Abort, DuringTheComputersPenaltyDraw) {
-  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)}, Club(kTwo));
-  d.computer = {Heart(6), Spade(kTen), Diamond(13)};
+  StackedDeal d = HumanHolds({Heart(5), Spade(kRank9)}, Club(kRank2));
+  d.computer = {Heart(6), Spade(kRank10), Diamond(13)};
   d.computer_size = 3;
   d.penalty = 2;
   d.turn = COMPUTER;
@@ -278,8 +278,8 @@ TEST(Abort, DuringTheComputersPenaltyDraw) {
 }
 
 TEST(Abort, EscTypedDuringTheComputersMove) {
-  StackedDeal d = HumanHolds({Heart(5), Spade(kNine)});
-  d.computer = {Heart(4), Spade(kTen), Diamond(13)};
+  StackedDeal d = HumanHolds({Heart(5), Spade(kRank9)});
+  d.computer = {Heart(4), Spade(kRank10), Diamond(13)};
   d.computer_size = 3;
   d.turn = COMPUTER;
   Match m(d);
@@ -298,13 +298,13 @@ TEST(Abort, EscTypedDuringTheComputersMove) {
 }
 
 TEST(Abort, InTheSuitWindow) {
-  Match m(HumanHolds({Club(kJack), Heart(5)}));
-  m.LayCard(Club(kJack));
+  Match m(HumanHolds({Club(kRankJack), Heart(5)}));
+  m.LayCard(Club(kRankJack));
   m.At([&] { EXPECT_TRUE(m.SuitWindowShown()); }, kKeyEsc);
   m.Press("J");
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
-  EXPECT_EQ(m.s().OpenRank, kJack);
+  EXPECT_EQ(m.s().OpenRank, kRankJack);
   EXPECT_EQ(m.s().ActiveSuit, 2);
   EXPECT_EQ(m.move_starts.size(), 1u);
   EXPECT_TRUE(m.SuitWindowShown());

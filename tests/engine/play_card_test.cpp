@@ -44,12 +44,12 @@ TEST(PlayHumanCard, OldOpenCardGoesUnderThePot) {
   d.computer =
       Cards({Diamond(3), Diamond(4), Diamond(5), Diamond(6), Diamond(9), Diamond(10), Diamond(11)});
   d.computer_size = 7;
-  d.open = Heart(kNine);
+  d.open = Heart(kRank9);
   Table t(d);
   ASSERT_EQ(PotCount(t.s()), 36);
   t.Lay(Heart(5));
   EXPECT_EQ(t.s().PotSuit(37), 2);
-  EXPECT_EQ(t.s().PotRank(37), kNine);
+  EXPECT_EQ(t.s().PotRank(37), kRank9);
   EXPECT_EQ(t.s().PotSuit(38), 0);
   EXPECT_EQ(t.s().OpenSuit, 2);
   EXPECT_EQ(t.s().OpenRank, 5);
@@ -70,8 +70,8 @@ TEST(PlayHumanCard, OldOpenCardGoesUnderThePot) {
 
 TEST(PlayHumanCard, LastCardClosesTheGap) {
   StackedDeal d;
-  d.human = Cards({Heart(13), Heart(12), Heart(5), Spade(kNine), Club(4), Club(3)});
-  d.open = Heart(kNine);
+  d.human = Cards({Heart(13), Heart(12), Heart(5), Spade(kRank9), Club(4), Club(3)});
+  d.open = Heart(kRank9);
   Table t(d);
   PlayHumanCard(t.game, 3);
   EXPECT_EQ(t.s().HandCount(HUMAN), 5);
@@ -80,7 +80,7 @@ TEST(PlayHumanCard, LastCardClosesTheGap) {
   EXPECT_EQ(t.s().HandSuit(HUMAN, 6), 0);
   EXPECT_EQ(t.s().HandRank(HUMAN, 6), 0);
   EXPECT_EQ(t.s().HandRank(HUMAN, 2), 12);
-  EXPECT_EQ(t.s().HandRank(HUMAN, 4), kNine);
+  EXPECT_EQ(t.s().HandRank(HUMAN, 4), kRank9);
 }
 
 TEST(PlayHumanCard, FlashesWhereTheCardLiesInAScrolledRow) {
@@ -94,7 +94,7 @@ TEST(PlayHumanCard, FlashesWhereTheCardLiesInAScrolledRow) {
   PlayHumanCard(t.game, 5);
   EXPECT_EQ(t.Text(20, 30, 5), "  10 ");
   EXPECT_EQ(t.con.CharAt(18, 32), 3);
-  EXPECT_EQ(t.s().OpenRank, kTen);
+  EXPECT_EQ(t.s().OpenRank, kRank10);
   EXPECT_EQ(t.s().ExtraTurn, 0);
 }
 
@@ -106,15 +106,15 @@ TEST(PlayHumanCard, EffectsOfTheCards) {
     Card card;
     int active_suit, penalty_after, extra_turn;
   } cases[] = {
-      {"a 2", Heart(kNine), 0, Heart(kTwo), 2, 2, 0},
-      {"a 2 answers a 2", Club(kTwo), 2, Heart(kTwo), 2, 4, 0},
-      {"a 2 answers a joker", Joker(), 5, Spade(kTwo), 1, 7, 0},
+      {"a 2", Heart(kRank9), 0, Heart(kRank2), 2, 2, 0},
+      {"a 2 answers a 2", Club(kRank2), 2, Heart(kRank2), 2, 4, 0},
+      {"a 2 answers a joker", Joker(), 5, Spade(kRank2), 1, 7, 0},
       {"a joker answers a joker", Joker(), 5, Joker(), 5, 10, 0},
-      {"a joker answers a 2", Club(kTwo), 2, Joker(), 5, 7, 0},
-      {"a joker", Heart(kNine), 0, Joker(), 5, 5, 0},
-      {"a 7", Heart(kNine), 0, Heart(kSeven), 2, 0, 1},
-      {"an 8", Spade(kEight), 0, Club(kEight), 3, 0, 1},
-      {"a plain card", Heart(kNine), 0, Spade(kNine), 1, 0, 0},
+      {"a joker answers a 2", Club(kRank2), 2, Joker(), 5, 7, 0},
+      {"a joker", Heart(kRank9), 0, Joker(), 5, 5, 0},
+      {"a 7", Heart(kRank9), 0, Heart(kRank7), 2, 0, 1},
+      {"an 8", Spade(kRank8), 0, Club(kRank8), 3, 0, 1},
+      {"a plain card", Heart(kRank9), 0, Spade(kRank9), 1, 0, 0},
   };
   for (const Case& c : cases) {
     StackedDeal d;
@@ -136,25 +136,25 @@ TEST(PlayHumanCard, EffectsOfTheCards) {
 TEST(PlayHumanCard, SevenWithNineCardsGivesAnotherMove) {
   StackedDeal d;
   d.human = Cards(
-      {Heart(kSeven), Heart(3), Heart(4), Spade(3), Spade(4), Spade(5), Club(3), Club(4), Club(5)});
-  d.open = Heart(kNine);
+      {Heart(kRank7), Heart(3), Heart(4), Spade(3), Spade(4), Spade(5), Club(3), Club(4), Club(5)});
+  d.open = Heart(kRank9);
   Table t(d);
-  t.Lay(Heart(kSeven));
+  t.Lay(Heart(kRank7));
   EXPECT_EQ(t.s().ExtraTurn, 1);
   EXPECT_EQ(t.s().HandCount(HUMAN), 8);
 }
 
 TEST(PlayHumanCard, JackAsLastCardOpensNoWindow) {
   StackedDeal d;
-  d.human = Cards({Club(kJack)});
-  d.open = Heart(kNine);
+  d.human = Cards({Club(kRankJack)});
+  d.open = Heart(kRank9);
   d.suit_requested = 0;
   Table t(d);
   t.backend.player = [] {
     ADD_FAILURE() << "the suit window waited for a key";
     return kKeyEnter;
   };
-  t.Lay(Club(kJack));
+  t.Lay(Club(kRankJack));
   EXPECT_EQ(t.backend.Asked(), 0);
   EXPECT_EQ(t.s().HandCount(HUMAN), 0);
   EXPECT_EQ(t.s().ActiveSuit, 3);
@@ -164,8 +164,8 @@ TEST(PlayHumanCard, JackAsLastCardOpensNoWindow) {
 
 TEST(PlayHumanCard, JackWithCardsLeftAsksForTheSuit) {
   StackedDeal d;
-  d.human = Cards({Club(kJack), Diamond(4), Spade(13)});
-  d.open = Club(kNine);
+  d.human = Cards({Club(kRankJack), Diamond(4), Spade(13)});
+  d.open = Club(kRank9);
   Table t(d);
   t.Then([&] {
     // The table already shows the jack open and the shortened hand.
@@ -178,7 +178,7 @@ TEST(PlayHumanCard, JackWithCardsLeftAsksForTheSuit) {
   });
   t.Press(kKeyRight);
   t.Press(kKeyEnter);
-  t.Lay(Club(kJack));
+  t.Lay(Club(kRankJack));
   EXPECT_EQ(t.s().SuitRequested, 2);
   EXPECT_EQ(t.s().ActiveSuit, 2);
   EXPECT_EQ(t.s().PenaltyCount, 0);
@@ -191,16 +191,16 @@ TEST(PlayHumanCard, JackWithCardsLeftAsksForTheSuit) {
 
 TEST(PlayHumanCard, AbortInTheSuitWindowKeepsTheActiveSuit) {
   StackedDeal d;
-  d.human = Cards({Club(kJack), Diamond(4)});
-  d.open = Heart(kNine);
+  d.human = Cards({Club(kRankJack), Diamond(4)});
+  d.open = Heart(kRank9);
   Table t(d);
   t.Press(kKeyEsc);
   t.Press("J");
-  t.Lay(Club(kJack));
+  t.Lay(Club(kRankJack));
   EXPECT_EQ(t.s().AbortFlag, 1);
   EXPECT_EQ(t.s().ActiveSuit, 2);
   EXPECT_EQ(t.s().OpenSuit, 3);
-  EXPECT_EQ(t.s().OpenRank, kJack);
+  EXPECT_EQ(t.s().OpenRank, kRankJack);
   EXPECT_EQ(t.s().HandCount(HUMAN), 1);
 }
 

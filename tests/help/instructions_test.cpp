@@ -8,7 +8,7 @@
 
 #include "console/keys.h"
 #include "console/text.h"
-#include "popup/recorded_game.h"
+#include "support/recorded_game.h"
 
 namespace torvel::testing {
 namespace {

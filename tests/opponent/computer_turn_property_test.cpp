@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/rules.h"
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "record/rules.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {
@@ -43,11 +43,11 @@ void RandomRound(Table& t, std::mt19937& rng) {
   r.computer.assign(pack.begin() + 1, pack.begin() + 1 + computer);
   r.human.assign(pack.begin() + 1 + computer, pack.begin() + 1 + in_hands);
   r.pot_top.assign(pack.begin() + 1 + in_hands, pack.end());
-  if (r.open.rank == 10 && pick(0, 1) == 1) {
+  if (r.open.rank == kRankJack && pick(0, 1) == 1) {
     r.suit_requested = pick(1, 4);
     r.active_suit = r.suit_requested;
   }
-  if (r.open.rank == 1 || r.open.suit == kJokerSuit) {
+  if (r.open.rank == kRank2 || r.open.suit == kJokerSuit) {
     const std::array<int, 7> penalties = {0, 0, 2, 4, 5, 7, 10};
     r.penalty = penalties[static_cast<std::size_t>(pick(0, 6))];
   }
@@ -92,7 +92,7 @@ TEST(ComputerTurnProperty, RandomRoundsKeepThePackWholeAndEveryLayLegal) {
           << "round " << round << ": " << Name({after.OpenSuit, after.OpenRank}) << " on "
           << Name({before.OpenSuit, before.OpenRank}) << ", suit " << before.ActiveSuit
           << ", penalty " << before.PenaltyCount;
-      EXPECT_EQ(after.ExtraTurn, after.OpenRank == 6 || after.OpenRank == 7 ? 1 : 0);
+      EXPECT_EQ(after.ExtraTurn, after.OpenRank == kRank7 || after.OpenRank == kRank8 ? 1 : 0);
     } else {
       ++passes;
       EXPECT_EQ(Name({after.OpenSuit, after.OpenRank}), Name({before.OpenSuit, before.OpenRank}));

@@ -9,7 +9,7 @@
 
 #include "console/keys.h"
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {
@@ -30,34 +30,36 @@ struct TurnCase {
 
 const TurnCase kTurnCases[] = {
     {.name = "PenaltyAnsweredWithTheTwoOfTheLowestSuit",
-     .round = {.computer = {kJoker, Pip(4, 2), Pip(1, 2), Pip(3, 9)},
-               .open = Pip(3, 2),
+     .round = {.computer = {Joker(), Diamond(kRank2), Spade(kRank2), Club(kRank9)},
+               .open = Club(kRank2),
                .penalty = 2},
-     .laid = Pip(1, 2),
+     .laid = Spade(kRank2),
      .hand_after = 3,
      .penalty_after = 4,
      .active_suit_after = 1},
     {.name = "PenaltyAnsweredWithAJokerWhenNoTwoIsHeld",
-     .round = {.computer = {Jack(2), kJoker, Pip(1, 5)}, .open = Pip(3, 2), .penalty = 2},
-     .laid = kJoker,
+     .round = {.computer = {Heart(kRankJack), Joker(), Spade(4)},
+               .open = Club(kRank2),
+               .penalty = 2},
+     .laid = Joker(),
      .hand_after = 2,
      .penalty_after = 7,
      .active_suit_after = 5},
     {.name = "PenaltyTakenInFullThenTheDrawnTwoLaid",
-     .round = {.computer = {Pip(1, 5)},
-               .open = Pip(4, 2),
-               .pot_top = {Pip(1, 2), Pip(1, 3)},
+     .round = {.computer = {Spade(4)},
+               .open = Diamond(kRank2),
+               .pot_top = {Spade(kRank2), Spade(2)},
                .penalty = 2},
-     .laid = Pip(1, 2),
+     .laid = Spade(kRank2),
      .hand_after = 2,
      .penalty_after = 2,
      .penalty_cards = 2,
      .passes = 2,
      .active_suit_after = 1},
     {.name = "PenaltyTakenThenOneCardBoughtThenAPass",
-     .round = {.computer = {Pip(1, 5)},
-               .open = Pip(4, 2),
-               .pot_top = {Pip(2, 3), Pip(2, 4), Pip(2, 6)},
+     .round = {.computer = {Spade(4)},
+               .open = Diamond(kRank2),
+               .pot_top = {Heart(2), Heart(3), Heart(5)},
                .penalty = 2},
      .hand_after = 4,
      .penalty_after = 0,
@@ -65,103 +67,110 @@ const TurnCase kTurnCases[] = {
      .buys = 1,
      .passes = 3},
     {.name = "JokerAttacksTheHumansLastCardBeforeAFittingSeven",
-     .round = {.computer = {Pip(4, 9), Pip(4, 7), kJoker}, .open = Pip(4, 5), .human = {Pip(2, 9)}},
-     .laid = kJoker,
+     .round = {.computer = {Diamond(kRank9), Diamond(kRank7), Joker()},
+               .open = Diamond(4),
+               .human = {Heart(kRank9)}},
+     .laid = Joker(),
      .hand_after = 2,
      .penalty_after = 5,
      .active_suit_after = 5},
     {.name = "FittingTwoAttacksTheHumansLastCard",
-     .round = {.computer = {Pip(4, 9), Pip(4, 7), Pip(4, 2)},
-               .open = Pip(4, 5),
-               .human = {Pip(2, 9)}},
-     .laid = Pip(4, 2),
+     .round = {.computer = {Diamond(kRank9), Diamond(kRank7), Diamond(kRank2)},
+               .open = Diamond(4),
+               .human = {Heart(kRank9)}},
+     .laid = Diamond(kRank2),
      .hand_after = 2,
      .penalty_after = 2,
      .active_suit_after = 4},
     {.name = "TwoOfAnotherSuitIsNotLaidOnTheHumansLastCard",
-     .round = {.computer = {Pip(3, 2), Pip(4, 9)}, .open = Pip(4, 5), .human = {Pip(2, 9)}},
-     .laid = Pip(4, 9),
+     .round = {.computer = {Club(kRank2), Diamond(kRank9)},
+               .open = Diamond(4),
+               .human = {Heart(kRank9)}},
+     .laid = Diamond(kRank9),
      .hand_after = 1,
      .penalty_after = 0,
      .active_suit_after = 4},
     {.name = "NoAttackWhileTheHumanHoldsTwoCards",
-     .round = {.computer = {kJoker, Pip(4, 7)}, .open = Pip(4, 5), .human = {Pip(2, 9), Pip(2, 3)}},
-     .laid = Pip(4, 7),
+     .round = {.computer = {Joker(), Diamond(kRank7)},
+               .open = Diamond(4),
+               .human = {Heart(kRank9), Heart(2)}},
+     .laid = Diamond(kRank7),
      .hand_after = 1,
      .penalty_after = 0,
      .extra_turn = 1,
      .active_suit_after = 4},
     {.name = "FittingSevenBeforeAnyOtherCard",
-     .round = {.computer = {Ace(2), Pip(2, 7), Pip(2, 4), Pip(1, 8)}, .open = Pip(2, 10)},
-     .laid = Pip(2, 7),
+     .round = {.computer = {Heart(kRankAce), Heart(kRank7), Heart(3), Spade(kRank8)},
+               .open = Heart(kRank10)},
+     .laid = Heart(kRank7),
      .hand_after = 3,
      .penalty_after = 0,
      .extra_turn = 1,
      .active_suit_after = 2},
     {.name = "EightBeforeSevenOfTheSameSuit",
-     .round = {.computer = {Pip(2, 7), Pip(1, 4), Pip(2, 8)}, .open = Pip(2, 10)},
-     .laid = Pip(2, 8),
+     .round = {.computer = {Heart(kRank7), Spade(3), Heart(kRank8)}, .open = Heart(kRank10)},
+     .laid = Heart(kRank8),
      .hand_after = 2,
      .penalty_after = 0,
      .extra_turn = 1,
      .active_suit_after = 2},
     {.name = "SevenOfTheHighestSuitFirst",
-     .round = {.computer = {Pip(1, 7), Pip(2, 8), Pip(4, 7)}, .open = Pip(2, 7)},
-     .laid = Pip(4, 7),
+     .round = {.computer = {Spade(kRank7), Heart(kRank8), Diamond(kRank7)}, .open = Heart(kRank7)},
+     .laid = Diamond(kRank7),
      .hand_after = 2,
      .penalty_after = 0,
      .extra_turn = 1,
      .active_suit_after = 4},
     {.name = "JackOfSuitTwoWhenOnlyJacksOfSuitsTwoAndThreeFit",
-     .round = {.computer = {Jack(3), Jack(2), Pip(1, 5)}, .open = Pip(4, 9)},
-     .laid = Jack(2),
+     .round = {.computer = {Club(kRankJack), Heart(kRankJack), Spade(4)}, .open = Diamond(kRank9)},
+     .laid = Heart(kRankJack),
      .hand_after = 2,
      .penalty_after = 0,
      .active_suit_after = 1},
     {.name = "EveryJackFitsAnOpenJack",
-     .round = {.computer = {Jack(1), Pip(2, 5), Jack(4)},
-               .open = Jack(2),
+     .round = {.computer = {Spade(kRankJack), Heart(4), Diamond(kRankJack)},
+               .open = Heart(kRankJack),
                .active_suit = 3,
                .suit_requested = 3},
-     .laid = Jack(4),
+     .laid = Diamond(kRankJack),
      .hand_after = 2,
      .penalty_after = 0,
      .active_suit_after = 1},
     {.name = "OpenJokerWithJacksAndAJokerLaysTheJoker",
-     .round = {.computer = {Jack(3), Jack(1), kJoker}, .open = kJoker},
-     .laid = kJoker,
+     .round = {.computer = {Club(kRankJack), Spade(kRankJack), Joker()}, .open = Joker()},
+     .laid = Joker(),
      .hand_after = 2,
      .penalty_after = 5,
      .active_suit_after = 5},
     {.name = "OpenJokerWithOnlyJacksLaysTheFirstJack",
-     .round = {.computer = {Jack(1), Jack(3)}, .open = kJoker},
-     .laid = Jack(3),
+     .round = {.computer = {Spade(kRankJack), Club(kRankJack)}, .open = Joker()},
+     .laid = Club(kRankJack),
      .hand_after = 1,
      .penalty_after = 0,
      .active_suit_after = 1},
     {.name = "NothingFitsBuysOnceThenPasses",
-     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot_top = {Pip(2, 3)}},
+     .round = {.computer = {Spade(4)}, .open = Diamond(kRank9), .pot_top = {Heart(2)}},
      .hand_after = 2,
      .penalty_after = 0,
      .buys = 1,
      .passes = 2},
     {.name = "TheBoughtCardIsLaid",
-     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot_top = {Pip(4, 3)}},
-     .laid = Pip(4, 3),
+     .round = {.computer = {Spade(4)}, .open = Diamond(kRank9), .pot_top = {Diamond(2)}},
+     .laid = Diamond(2),
      .hand_after = 1,
      .penalty_after = 0,
      .buys = 1,
      .passes = 2,
      .active_suit_after = 4},
     {.name = "EmptyPotIsNeverBoughtFrom",
-     .round = {.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot = 0},
+     .round = {.computer = {Spade(4)}, .open = Diamond(kRank9), .pot = 0},
      .hand_after = 1,
      .penalty_after = 0,
      .bought_after = 1},
     {.name = "PenaltyDrawEmptiesThePotThenAPass",
-     .round = {.computer = {Pip(1, 5)},
-               .open = Pip(4, 2),
-               .pot_top = {Pip(2, 3), Pip(2, 4)},
+     .round = {.computer = {Spade(4)},
+               .open = Diamond(kRank2),
+               .pot_top = {Heart(2), Heart(3)},
                .pot = 2,
                .penalty = 7},
      .hand_after = 3,
@@ -232,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputerTurnCase, ::testing::ValuesIn(kTurnCases
 // The bar that shows the pass runs over the computer's row, not the human's.
 TEST(ComputerTurn, APassSweepsTheComputersRow) {
   Table t;
-  t.SetUp({.computer = {Pip(1, 5)}, .open = Pip(4, 9), .pot = 0});
+  t.SetUp({.computer = {Spade(4)}, .open = Diamond(kRank9), .pot = 0});
   ComputerTurn(t.game);
   bool computer_row_blanked = false;
   for (const Screen& frame : t.backend.frames) {
@@ -246,7 +255,7 @@ TEST(ComputerTurn, APassSweepsTheComputersRow) {
 // no purchase and no pass.
 TEST(ComputerTurn, AbortConfirmedDuringThePenaltyDrawEndsTheTurnAtOnce) {
   Table t;
-  t.SetUp({.computer = {Pip(1, 5)}, .open = Pip(4, 2), .penalty = 4});
+  t.SetUp({.computer = {Spade(4)}, .open = Diamond(kRank2), .penalty = 4});
   t.backend.TypeAt(500, kKeyEsc);  // during the first pass's pause, read after the first card
   t.backend.TypeWhenWaiting("J");
   ComputerTurn(t.game);
@@ -255,13 +264,14 @@ TEST(ComputerTurn, AbortConfirmedDuringThePenaltyDrawEndsTheTurnAtOnce) {
   EXPECT_EQ(t.s().HandCount(COMPUTER), 2);
   EXPECT_EQ(t.s().PenaltyCount, 4);
   EXPECT_EQ(t.ToneHz(), (std::vector<int>{250, 150}));
-  EXPECT_EQ(Name({t.s().OpenSuit, t.s().OpenRank}), Name(Pip(4, 2)));
+  EXPECT_EQ(Name({t.s().OpenSuit, t.s().OpenRank}), Name(Diamond(kRank2)));
 }
 
 // The same generator state, hand and table give the same move; a different seed may not.
 TEST(ComputerTurn, MovesAreReproducibleFromTheGeneratorState) {
-  const Round round{.computer = {Pip(2, 3), Pip(2, 5), Pip(2, 9), Queen(2), Pip(1, 4), Pip(2, 10)},
-                    .open = Pip(2, 6)};
+  const Round round{
+      .computer = {Heart(2), Heart(4), Heart(kRank9), Heart(11), Spade(3), Heart(kRank10)},
+      .open = Heart(5)};
   std::vector<std::string> first_moves;
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
     std::string moves[2];

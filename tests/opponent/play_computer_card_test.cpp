@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "opponent/computer.h"
-#include "round_builder.h"
+#include "support/round_builder.h"
 
 namespace torvel::testing {
 namespace {
@@ -54,7 +54,7 @@ int LayAndFindSlot(Table& t, Card card) {
 
 std::vector<Card> Spades(int cards) {
   std::vector<Card> hand;
-  for (int value = 2; value < 2 + cards; ++value) hand.push_back(Pip(1, value));
+  for (int rank = kRank2; rank < kRank2 + cards; ++rank) hand.push_back(Spade(rank));
   return hand;
 }
 
@@ -68,9 +68,9 @@ TEST(PlayComputerCard, AfterAPurchaseTheCardFlashesInTheRightmostSlotOnShow) {
   for (const SlotCase c :
        {SlotCase{12, 1, 9}, SlotCase{4, 1, 4}, SlotCase{9, 1, 9}, SlotCase{1, 0, 1}}) {
     Table t;
-    t.SetUp({.computer = Spades(c.cards), .open = Pip(2, 2)});
+    t.SetUp({.computer = Spades(c.cards), .open = Heart(kRank2)});
     t.s().BoughtThisTurn = static_cast<Int>(c.bought);
-    EXPECT_EQ(LayAndFindSlot(t, Pip(1, 2)), c.slot) << c.cards << " cards, bought " << c.bought;
+    EXPECT_EQ(LayAndFindSlot(t, Spade(kRank2)), c.slot) << c.cards << " cards, bought " << c.bought;
   }
 }
 
@@ -78,8 +78,8 @@ TEST(PlayComputerCard, WithoutAPurchaseTheSlotIsAnySlotOnShow) {
   std::set<int> slots;
   for (std::uint64_t seed = 1; seed <= 60; ++seed) {
     Table t(seed);
-    t.SetUp({.computer = Spades(12), .open = Pip(2, 2)});
-    const int slot = LayAndFindSlot(t, Pip(1, 5));
+    t.SetUp({.computer = Spades(12), .open = Heart(kRank2)});
+    const int slot = LayAndFindSlot(t, Spade(4));
     EXPECT_GE(slot, 1);
     EXPECT_LE(slot, 9);
     slots.insert(slot);
@@ -89,7 +89,7 @@ TEST(PlayComputerCard, WithoutAPurchaseTheSlotIsAnySlotOnShow) {
 
 TEST(PlayComputerCard, SoundsTwoTonesAndTakesTenPausesOfATenthSecond) {
   Table t;
-  t.SetUp({.computer = {Pip(3, 4), Pip(3, 9)}, .open = Pip(3, 6)});
+  t.SetUp({.computer = {Club(3), Club(kRank9)}, .open = Club(5)});
   const auto ticks = t.con.Ticks();
   PlayComputerCard(t.game, 1);
   ASSERT_EQ(t.backend.Tones().size(), 2U);
@@ -102,26 +102,27 @@ TEST(PlayComputerCard, SoundsTwoTonesAndTakesTenPausesOfATenthSecond) {
 
 TEST(PlayComputerCard, OldOpenCardGoesToTheFirstFreePotPosition) {
   Table t;
-  t.SetUp({.computer = Spades(8), .open = Pip(2, 9)});
+  t.SetUp({.computer = Spades(8), .open = Heart(kRank9)});
   ASSERT_EQ(t.s().HandCount(HUMAN), 8);
   ASSERT_EQ(PotCount(t.s()), 37);
-  PlayComputerCard(t.game, PositionOf(t.s(), Pip(1, 9)));
-  EXPECT_EQ(Name({t.s().PotSuit(38), t.s().PotRank(38)}), Name(Pip(2, 9)));
+  PlayComputerCard(t.game, PositionOf(t.s(), Spade(kRank9)));
+  EXPECT_EQ(Name({t.s().PotSuit(38), t.s().PotRank(38)}), Name(Heart(kRank9)));
   EXPECT_EQ(t.s().PotSuit(39), 0);
-  EXPECT_EQ(Name({t.s().OpenSuit, t.s().OpenRank}), Name(Pip(1, 9)));
+  EXPECT_EQ(Name({t.s().OpenSuit, t.s().OpenRank}), Name(Spade(kRank9)));
   EXPECT_EQ(RoundInvariantError(t.s()), "");
 }
 
 TEST(PlayComputerCard, TheHandClosesUpFromItsLastPosition) {
   Table t;
-  t.SetUp({.computer = {Ace(1), Queen(1), Pip(1, 9), Pip(1, 6), Pip(1, 3)}, .open = Pip(1, 4)});
+  t.SetUp({.computer = {Spade(kRankAce), Spade(11), Spade(kRank9), Spade(5), Spade(2)},
+           .open = Spade(3)});
   PlayComputerCard(t.game, 1);
-  EXPECT_EQ(ComputerHand(t.s()), (std::vector<Card>{Pip(1, 3), Queen(1), Pip(1, 9), Pip(1, 6)}));
+  EXPECT_EQ(ComputerHand(t.s()), (std::vector<Card>{Spade(2), Spade(11), Spade(kRank9), Spade(5)}));
   EXPECT_EQ(t.s().HandSuit(COMPUTER, 5), 0);
   EXPECT_EQ(t.s().HandRank(COMPUTER, 5), 0);
 
   PlayComputerCard(t.game, 4);
-  EXPECT_EQ(ComputerHand(t.s()), (std::vector<Card>{Pip(1, 3), Queen(1), Pip(1, 9)}));
+  EXPECT_EQ(ComputerHand(t.s()), (std::vector<Card>{Spade(2), Spade(11), Spade(kRank9)}));
   EXPECT_EQ(t.s().HandSuit(COMPUTER, 4), 0);
   EXPECT_EQ(RoundInvariantError(t.s()), "");
 }
@@ -137,38 +138,41 @@ struct EffectCase {
 
 const EffectCase kEffectCases[] = {
     {"JokerOpensEverySuitAndAddsFive",
-     {.computer = {kJoker, Pip(1, 3)}, .open = Pip(1, 9)},
-     kJoker,
+     {.computer = {Joker(), Spade(2)}, .open = Spade(kRank9)},
+     Joker(),
      5,
      5,
      0},
     {"TwoOnAPendingTwoMakesFour",
-     {.computer = {Pip(3, 2), Pip(1, 3)}, .open = Pip(4, 2), .penalty = 2},
-     Pip(3, 2),
+     {.computer = {Club(kRank2), Spade(2)}, .open = Diamond(kRank2), .penalty = 2},
+     Club(kRank2),
      3,
      4,
      0},
     {"JokerOnAPendingSevenMakesTwelve",
-     {.computer = {kJoker, Pip(1, 3)}, .open = Pip(4, 2), .penalty = 7},
-     kJoker,
+     {.computer = {Joker(), Spade(2)}, .open = Diamond(kRank2), .penalty = 7},
+     Joker(),
      5,
      12,
      0},
     {"SevenOnANamedSuitGivesAnotherTurnAndClearsTheName",
-     {.computer = {Pip(3, 7), Pip(1, 3)}, .open = Jack(2), .active_suit = 3, .suit_requested = 3},
-     Pip(3, 7),
+     {.computer = {Club(kRank7), Spade(2)},
+      .open = Heart(kRankJack),
+      .active_suit = 3,
+      .suit_requested = 3},
+     Club(kRank7),
      3,
      0,
      1},
     {"EightGivesAnotherTurn",
-     {.computer = {Pip(4, 8), Pip(1, 3)}, .open = Pip(4, 9)},
-     Pip(4, 8),
+     {.computer = {Diamond(kRank8), Spade(2)}, .open = Diamond(kRank9)},
+     Diamond(kRank8),
      4,
      0,
      1},
     {"PlainCardSetsItsSuit",
-     {.computer = {Pip(2, 9), Pip(1, 3)}, .open = Pip(4, 9)},
-     Pip(2, 9),
+     {.computer = {Heart(kRank9), Spade(2)}, .open = Diamond(kRank9)},
+     Heart(kRank9),
      2,
      0,
      0},
@@ -204,13 +208,16 @@ struct SuitCase {
 
 const SuitCase kSuitCases[] = {
     {"MostHeldSuitLowerOnATie",
-     {Jack(1), Pip(2, 3), Pip(2, 4), Pip(2, 5), Pip(3, 3), Pip(3, 4), Pip(3, 5), kJoker},
-     Jack(1),
+     {Spade(kRankJack), Heart(2), Heart(3), Heart(4), Club(2), Club(3), Club(4), Joker()},
+     Spade(kRankJack),
      2},
-    {"TheLaidJackIsNotCounted", {Jack(4), Pip(1, 3), Pip(4, 4)}, Jack(4), 1},
-    {"ASingleCardOfTheHighestSuit", {Jack(2), kJoker, Pip(4, 6)}, Jack(2), 4},
-    {"OnlyJokersLeftKeepTheRandomDefault", {Jack(2), kJoker, kJoker}, Jack(2), 0},
-    {"TheLastCardKeepsTheRandomDefault", {Jack(3)}, Jack(3), 0},
+    {"TheLaidJackIsNotCounted", {Diamond(kRankJack), Spade(2), Diamond(3)}, Diamond(kRankJack), 1},
+    {"ASingleCardOfTheHighestSuit", {Heart(kRankJack), Joker(), Diamond(5)}, Heart(kRankJack), 4},
+    {"OnlyJokersLeftKeepTheRandomDefault",
+     {Heart(kRankJack), Joker(), Joker()},
+     Heart(kRankJack),
+     0},
+    {"TheLastCardKeepsTheRandomDefault", {Club(kRankJack)}, Club(kRankJack), 0},
 };
 
 void PrintTo(const SuitCase& c, std::ostream* os) {
@@ -230,7 +237,8 @@ TEST_P(ComputerNamesSuit, ByTheCountWithTheRandomDefaultDrawnFirst) {
     const int next_draw = twin.con.RandomInt(1000);
 
     Table t(seed);
-    t.SetUp({.computer = c.hand, .open = Jack(c.jack.suit == 1 ? 2 : 1)});
+    t.SetUp({.computer = c.hand,
+             .open = (c.jack.suit == kSpades ? Heart(kRankJack) : Spade(kRankJack))});
     t.s().BoughtThisTurn = 1;  // a fixed flash slot, so the suit is the only draw
     PlayComputerCard(t.game, PositionOf(t.s(), c.jack));
     const int expected = c.named != 0 ? c.named : default_suit;

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "popup/recorded_game.h"
 #include "shell/menu.h"
-#include "shell/title.h"
+#include "support/recorded_game.h"
+#include "support/screen_diff.h"
+#include "title/title.h"
 
 namespace torvel::testing {
 namespace {
@@ -183,7 +184,7 @@ TEST(ProgramEntry, NineLeavesAClearedGreyScreen) {
     }
   EXPECT_EQ(t.con.screen().Attribute(), MakeAttribute(7, 0));
   // What the player saw last is the cleared screen too.
-  EXPECT_EQ(t.backend.Shown().back(), last);
+  EXPECT_TRUE(SameScreen(last, t.backend.Shown().back()));
 }
 
 TEST(ProgramEntry, EscInTheMenuStartsNothingAndShowsTitleAndMenuAgain) {

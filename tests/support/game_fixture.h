@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "cards/cards.h"
-#include "cards/game_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
-#include "shell/display.h"
+#include "display/display.h"
+#include "record/cards.h"
+#include "record/game_state.h"
 
 namespace torvel::testing {
 
@@ -27,7 +27,7 @@ struct HeadlessGame {
   explicit HeadlessGame(bool monochrome = false, std::uint64_t seed = 1)
       : con(backend), game(con, StartOptions{monochrome, seed}) {
     InitDisplay(game);
-    InitCardSymbols(game);
+    InitCardSymbols(game.s);
     backend.ClearTones();
   }
   GameState& s() { return game.s; }

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/cards.h"
 #include "console/screen.h"
+#include "record/cards.h"
 #include "support/game_fixture.h"
+#include "support/screen_diff.h"
 #include "table/card_art.h"
 #include "table/game_screen.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using testing::Attr;
 using testing::HeadlessGame;
+using testing::SameScreen;
 
 const std::vector<std::string> kLabels = {"  2  ", "  3  ", "  4  ", "  5  ", "  6  ",
                                           "  7  ", "  8  ", "  9  ", "  10 ", "  B  ",
@@ -221,13 +223,13 @@ TEST_F(DrawHandsTest, EveryCallRepaintsTheWholeRound) {
   DrawHands(t.game);
   const Screen once = t.con.screen();
   DrawHands(t.game);
-  EXPECT_EQ(t.con.screen().Cells(), once.Cells());
+  EXPECT_TRUE(SameScreen(once.Cells(), t.con.screen().Cells()));
 
   HeadlessGame fresh;
   DrawGameScreen(fresh.game);
   fresh.game.s = t.s();
   DrawHands(fresh.game);
-  EXPECT_EQ(t.con.screen().Cells(), fresh.con.screen().Cells());
+  EXPECT_TRUE(SameScreen(fresh.con.screen().Cells(), t.con.screen().Cells()));
 }
 
 // A scroll offset that points outside the hand arrays is the caller's fault; a checked build

@@ -1,0 +1,317 @@
+#include "audio/audio.h"
+
+#include <system_error>
+
+#ifdef TORVEL_HAVE_SDL2
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "audio/audio_synth.h"
+#endif
+
+namespace torvel {
+namespace {
+
+class SilentSink final : public ToneSink {
+ public:
+  void Tone(int, int) override {}
+  AudioState State() const override { return AudioState::kSilent; }
+};
+
+#ifdef TORVEL_HAVE_SDL2
+
+using namespace std::chrono_literals;
+
+// The game's longest burst is the five tones at a round's end; a full queue means a stuck device.
+constexpr std::size_t kQueueTones = 64;
+constexpr int kSampleRate = 48000;
+constexpr Uint16 kBufferSamples = 1024;  // about 21 ms a callback
+constexpr auto kFullWait = 2000ms;       // a Tone call waits no longer for room in the queue
+constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device still opening
+// Loading the sound libraries beside the program's own start-up still delays its first screen by
+// a few milliseconds, through the locks the two threads share in the loader and the kernel; even
+// a second thread that only waits made the start a millisecond slower. So the opening thread is
+// started only when the display says the first screen is out (Begin). No tone comes before the
+// player's first key, and one that does is queued until the device is open.
+constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
+constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
+
+// Points stderr at /dev/null while the audio libraries start up: some of them report a missing
+// server or card there, and stderr is the game's screen. Puts it back only if nobody else has
+// pointed it elsewhere meanwhile.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || null == STDERR_FILENO) {
+      return;  // no /dev/null, or stderr was closed and is now /dev/null anyway
+    }
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (saved_ >= 0 && (dup2(null, STDERR_FILENO) < 0 || fstat(STDERR_FILENO, &quiet_) != 0)) {
+      close(saved_);
+      saved_ = -1;
+    }
+    close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) {
+      return;
+    }
+    struct stat now {};
+    if (fstat(STDERR_FILENO, &now) == 0 && now.st_dev == quiet_.st_dev &&
+        now.st_ino == quiet_.st_ino) {
+      dup2(saved_, STDERR_FILENO);
+    }
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+  struct stat quiet_ {};
+};
+
+// The symbol `name` in `library` as a function pointer of type `Function`, or null.
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  void* symbol = dlsym(library, name);
+  static_assert(sizeof symbol == sizeof function);
+  std::memcpy(&function, &symbol, sizeof function);
+  return symbol != nullptr;
+}
+
+// The SDL functions the sink calls, found in the shared library at run time: a program that
+// linked it would load it, and the fifty-odd libraries behind it, before its first screen, and
+// would not start at all on a machine without it. The library is never unloaded: SDL leaves
+// thread-local data and exit handlers behind that point into it.
+struct Sdl {
+  decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;  // optional: newer than the rest
+
+  // False when the library or one of the functions it must have is missing.
+  bool Load() {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    Resolve(library, "SDL_TLSCleanup", TLSCleanup);
+    return Resolve(library, "SDL_LogSetOutputFunction", LogSetOutputFunction) &&
+           Resolve(library, "SDL_SetHint", SetHint) &&
+           Resolve(library, "SDL_InitSubSystem", InitSubSystem) &&
+           Resolve(library, "SDL_QuitSubSystem", QuitSubSystem) &&
+           Resolve(library, "SDL_OpenAudioDevice", OpenAudioDevice) &&
+           Resolve(library, "SDL_PauseAudioDevice", PauseAudioDevice) &&
+           Resolve(library, "SDL_CloseAudioDevice", CloseAudioDevice);
+  }
+};
+
+void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its errors to stderr on its own, also long after start-up. Only a copy that is
+// already loaded, by SDL itself or by what SDL loaded, is told to keep quiet: a machine that
+// plays through another server need not load ALSA for nothing. The handle taken here keeps that
+// copy, and the handler with it, loaded.
+void SilenceAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (alsa == nullptr) {
+    return;
+  }
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  int (*set)(Handler) = nullptr;
+  if (Resolve(alsa, "snd_lib_error_set_handler", set)) {
+    set(&IgnoreAlsaError);
+  }
+}
+
+// What the game's thread, the opening thread and SDL's audio thread share.
+struct Device {
+  ToneQueue queue{kQueueTones};
+  std::unique_ptr<ToneStream> stream;
+  std::atomic<AudioState> state{AudioState::kOpening};
+  Sdl sdl;
+  SDL_AudioDeviceID id = 0;
+  std::mutex mutex;
+  std::condition_variable settled;
+  bool opener_done = false;
+  bool closing = false;    // the sink is closing: an opener that has not started loading stops
+  bool abandoned = false;  // the sink is gone: the opener closes what it opened
+};
+
+void FillFromStream(void* user, Uint8* bytes, int length) {
+  auto* device = static_cast<Device*>(user);
+  device->stream->Fill(std::span(reinterpret_cast<float*>(bytes), length / sizeof(float)));
+}
+
+SDL_AudioDeviceID OpenQuietly(Device& device, int& rate) {
+  QuietStderr quiet;
+  Sdl& sdl = device.sdl;
+  if (!sdl.Load()) {
+    return 0;
+  }
+  sdl.LogSetOutputFunction(&IgnoreSdlLog, nullptr);
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns SIGINT and SIGTERM
+  sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Torvel");
+  SilenceAlsa();
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return 0;
+  }
+  SilenceAlsa();  // in case SDL loaded ALSA only now, as a driver of its own
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = &FillFromStream;
+  want.userdata = &device;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id =
+      sdl.OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (id == 0) {
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  rate = have.freq;
+  return id;
+}
+
+void CloseQuietly(const Sdl& sdl, SDL_AudioDeviceID id) {
+  sdl.CloseAudioDevice(id);
+  sdl.QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Settles the device as silent, or as playing on `id` once the stream that feeds it exists.
+void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
+  std::lock_guard lock(device.mutex);
+  device.opener_done = true;
+  if (id != 0 && !device.abandoned) {
+    device.stream = std::make_unique<ToneStream>(device.queue, rate);
+    device.id = id;
+    device.state = AudioState::kPlaying;
+    device.sdl.PauseAudioDevice(id, 0);  // devices open paused: no callback before the stream
+  } else {
+    if (id != 0) {
+      CloseQuietly(device.sdl, id);
+    }
+    device.state = AudioState::kSilent;
+    device.queue.Clear();
+  }
+  device.settled.notify_all();
+}
+
+// Whether the sink closed before the opening thread got going: then nothing is loaded at all.
+bool ClosedBeforeLoading(Device& device) {
+  std::lock_guard lock(device.mutex);
+  return device.closing;
+}
+
+// Runs on its own thread, so neither loading the libraries nor a slow sound server ever delays
+// the first screen.
+void OpenDevice(const std::shared_ptr<Device>& device) {
+  if (ClosedBeforeLoading(*device)) {
+    Settle(*device, 0, 0);
+    return;
+  }
+  int rate = 0;
+  const SDL_AudioDeviceID id = OpenQuietly(*device, rate);
+  Settle(*device, id, rate);
+  if (device->sdl.TLSCleanup != nullptr) {
+    device->sdl.TLSCleanup();  // SDL keeps its error text per thread, and this is none of its own
+  }
+}
+
+template <typename Done>
+void WaitUntil(Done done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
+class DeviceSink final : public ToneSink {
+ public:
+  DeviceSink() : device_(std::make_shared<Device>()) {}
+  ~DeviceSink() override;
+  DeviceSink(const DeviceSink&) = delete;
+  DeviceSink& operator=(const DeviceSink&) = delete;
+
+  void Tone(int hz, int ticks) override {
+    const AudioState state = device_->state.load();
+    if (ticks <= 0 || state == AudioState::kSilent) {
+      return;
+    }
+    device_->queue.Push({hz, ticks}, state == AudioState::kPlaying ? kFullWait : 0ms);
+  }
+  AudioState State() const override { return device_->state.load(); }
+  void Begin() override {
+    if (!opener_.joinable()) opener_ = std::thread(OpenDevice, device_);
+  }
+
+ private:
+  std::shared_ptr<Device> device_;
+  std::thread opener_;
+};
+
+DeviceSink::~DeviceSink() {
+  if (!opener_.joinable()) {
+    return;  // never begun: nothing was loaded or opened
+  }
+  {
+    std::unique_lock lock(device_->mutex);
+    device_->closing = true;
+    device_->settled.notify_all();
+    if (!device_->settled.wait_for(lock, kOpenGrace, [this] { return device_->opener_done; })) {
+      device_->abandoned = true;
+      lock.unlock();
+      opener_.detach();
+      return;
+    }
+  }
+  opener_.join();
+  if (device_->state.load() != AudioState::kPlaying) {
+    return;
+  }
+  ToneStream& stream = *device_->stream;
+  WaitUntil([&] { return device_->queue.Empty() && stream.Idle(); }, kDrainLimit);
+  stream.RequestStop();
+  WaitUntil([&] { return stream.Idle(); }, kFadeLimit);
+  CloseQuietly(device_->sdl, device_->id);
+}
+
+#endif  // TORVEL_HAVE_SDL2
+
+}  // namespace
+
+std::unique_ptr<ToneSink> OpenAudio(bool mute) {
+#ifdef TORVEL_HAVE_SDL2
+  if (!mute) {
+    try {
+      return std::make_unique<DeviceSink>();
+    } catch (const std::system_error&) {
+      // No thread to open the device on: the game goes on silent.
+    }
+  }
+#else
+  (void)mute;
+#endif
+  return std::make_unique<SilentSink>();
+}
+
+}  // namespace torvel

@@ -1,0 +1,79 @@
+#include "confirm/confirm.h"
+
+#include <cstring>
+
+#include "console/keys.h"
+#include "display/display.h"
+
+namespace torvel {
+
+void CopyScreenOut(Game& g) {
+  // One copy of the model, whichever adapter the record names.
+  g.con.SaveVideo(reinterpret_cast<std::uint8_t*>(g.s.ScreenBuffer.data()));
+}
+
+void CopyScreenIn(Game& g) {
+  g.con.RestoreVideo(reinterpret_cast<const std::uint8_t*>(g.s.ScreenBuffer.data()));
+}
+
+void SaveScreen(Game& g, Int& row, Int& column, Int& background, Int& foreground) {
+  auto& con = g.con;
+  row = static_cast<Int>(con.CursorRow());
+  column = static_cast<Int>(con.CursorColumn());
+  con.Locate(25, 79);
+  con.HideCursor();
+  con.Print(" ");
+  const int attribute = con.AttrAt(25, 79);
+  foreground = static_cast<Int>(attribute % 16);
+  background = static_cast<Int>((attribute - foreground) / 16);
+  con.SetColor(7, 0);
+  con.Locate(25, 79);
+  con.HideCursor();
+  con.Print(" ");
+  CopyScreenOut(g);
+}
+
+void RestoreScreen(Game& g, Int row, Int column, Int background, Int foreground) {
+  CopyScreenIn(g);
+  g.con.Locate(row, column);
+  g.con.HideCursor();
+  g.con.SetColor(foreground, background);
+}
+
+void ConfirmAbort(Game& g) {
+  auto& con = g.con;
+  Int row = 0, column = 0, background = 0, foreground = 0;
+  SaveScreen(g, row, column, background, foreground);
+  con.SetColor(15, g.s.SchemeBg(6));
+  constexpr const char* kWindow[] = {"╔════════════════════════╗", "║                        ║",
+                                     "║  Spel afbreken? (J/N)  ║", "║                        ║",
+                                     "╚════════════════════════╝"};
+  for (int i = 0; i < 5; ++i) {
+    con.Locate(11 + i, 28);
+    con.HideCursor();
+    con.PrintLine(kWindow[i]);
+  }
+  con.FlushKeys();
+  std::string key = UpperKey(con.ReadKey());
+  while (key != "J" && key != "N") {
+    if (key.empty()) con.WaitForKeyOrTick();
+    key = UpperKey(con.ReadKey());
+    if (key != "J" && key != "N" && !key.empty()) {
+      Click(g);
+      key.clear();
+    }
+  }
+  if (key == "J") g.s.AbortFlag = 1;
+  RestoreScreen(g, row, column, background, foreground);
+}
+
+void DrainKeys(Game& g) {
+  for (std::string key = g.con.ReadKey(); !key.empty(); key = g.con.ReadKey()) {
+    if (key == kKeyEsc) {
+      ConfirmAbort(g);
+      if (g.s.AbortFlag == 1) return;
+    }
+  }
+}
+
+}  // namespace torvel

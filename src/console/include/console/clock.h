@@ -1,0 +1,21 @@
+// The PC clock: 1,573,040 ticks a day (18.2065 a second), counted from local midnight.
+#pragma once
+
+#include <cstdint>
+
+namespace torvel {
+
+inline constexpr std::int64_t kTicksPerDay = 1573040;
+inline constexpr std::int64_t kMsPerDay = 86400000;
+
+// The tick count at `ms` milliseconds after midnight (taken modulo a day).
+std::int64_t TicksAt(std::int64_t ms);
+// Milliseconds from `ms` until the tick count next changes; always at least 1.
+int MsToNextTick(std::int64_t ms);
+// Milliseconds from `ms` until the tick count has changed `changes` times (0 for none): where a
+// clock stepped from tick to tick by MsToNextTick lands after that many changes.
+std::int64_t MsUntilTickChanges(std::int64_t ms, int changes);
+// Tick changes a pause of `seconds` lasts: round(seconds x 18.2065).
+int PauseTicks(double seconds);
+
+}  // namespace torvel

@@ -1,0 +1,76 @@
+// The console operations the game draws, reads keys, keeps time and sounds tones with. One
+// screen model serves every back end; the back end only shows it and supplies keys, time and
+// sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/random.h"
+#include "console/screen.h"
+
+namespace torvel {
+
+class Console {
+ public:
+  explicit Console(Backend& backend) : backend_(backend) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // 80x25 text; there are no function-key texts to switch off here.
+  void SetTextMode() {}
+  void ClearScreen() { screen_.Clear(); }
+  void Locate(int row, int column) { screen_.Locate(row, column); }
+  // The cursor is never shown: the terminal keeps it hidden throughout.
+  void HideCursor() {}
+  void SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
+  // UTF-8 text with the real glyphs; stored as CP437 codes, one column each.
+  void Print(std::string_view text);
+  // CP437 codes as they are, such as a Cp437Text constant.
+  void PrintCodes(std::string_view codes) { screen_.PutCodes(codes); }
+  // One CP437 code, such as a suit symbol.
+  void PrintCode(std::uint8_t code);
+  void PrintLine(std::string_view text = {});
+  int CursorRow() const { return screen_.CursorRow(); }
+  int CursorColumn() const { return screen_.CursorColumn(); }
+  std::uint8_t CharAt(int row, int column) const { return screen_.CharAt(row, column); }
+  std::uint8_t AttrAt(int row, int column) const { return screen_.AttrAt(row, column); }
+  void SaveVideo(std::uint8_t* buffer) const { screen_.SaveVideo(buffer); }
+  void RestoreVideo(const std::uint8_t* buffer) { screen_.RestoreVideo(buffer); }
+
+  // Never waits: "" (no key), one character, or "\0" plus the scan code.
+  std::string ReadKey() { return backend_.PollKey(); }
+  // Reads keys without waiting until none is left, and drops them.
+  void FlushKeys() {
+    while (!ReadKey().empty()) {
+    }
+  }
+  void Tone(int hz, int ticks) { backend_.Tone(hz, ticks); }
+  // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them.
+  void Pause(double seconds);
+  // Seconds since midnight, in whole clock ticks.
+  double Seconds() { return static_cast<double>(Ticks()) * 0.054925; }
+  std::int64_t Ticks();
+  int RandomInt(int n) { return random_.NextInt(n); }
+  void Randomize(std::uint64_t seed) { random_.Seed(seed); }
+
+  // The idle step of a key loop whose poll found nothing: shows the screen and sleeps until a
+  // key arrives or the clock ticks, whichever is first. Nothing on screen can change sooner.
+  void WaitForKeyOrTick();
+  // Sends what changed to the display.
+  void Present() { backend_.Present(screen_); }
+
+  bool HasColour() const { return backend_.HasColour(); }
+  void SetMonochrome(bool monochrome) { backend_.SetMonochrome(monochrome); }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  Backend& backend_;
+  Screen screen_;
+  torvel::Random random_;
+  std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call
+};
+
+}  // namespace torvel

@@ -1,0 +1,92 @@
+#include "display/display.h"
+
+#include <array>
+#include <cmath>
+
+namespace torvel {
+
+void InitDisplay(Game& g) {
+  auto& s = g.s;
+  auto& con = g.con;
+  con.SetTextMode();
+  con.SetColor(0, 0);
+  con.ClearScreen();
+  // No function-key texts to empty on this console; keys typed before the start are dropped.
+  con.FlushKeys();
+  con.Locate(1, 1);
+  con.HideCursor();
+  con.PrintLine("H");
+  // Without video memory to probe, the monochrome column is chosen by request (--mono,
+  // NO_COLOR) or by a display that has no colours.
+  const bool monochrome = g.opt.monochrome || !con.HasColour();
+  constexpr std::array<Int, 7> kMonoFg = {7, 0, 0, 0, 15, 0, 0};
+  constexpr std::array<Int, 7> kMonoBg = {0, 7, 7, 7, 0, 7, 7};
+  for (int k = 1; k <= 7; ++k) {
+    s.SchemeFg(k) = monochrome ? kMonoFg[static_cast<std::size_t>(k - 1)] : Int{15};
+    s.SchemeBg(k) = monochrome ? kMonoBg[static_cast<std::size_t>(k - 1)] : static_cast<Int>(k);
+  }
+  s.VideoSegment = monochrome ? kMonoSegment : kColourSegment;
+  con.SetMonochrome(monochrome);
+  s.QuitFlag = 0;
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  const double seconds = con.Seconds();
+  con.Randomize(g.opt.seed ? *g.opt.seed : static_cast<std::uint64_t>(seconds * 1000.0));
+}
+
+void Click(Game& g) {
+  g.con.Tone(200, 2);
+}
+
+void SetScheme(Game& g, int scheme) {
+  g.con.SetColor(g.s.SchemeFg(scheme), g.s.SchemeBg(scheme));
+}
+
+bool IsMonochrome(const Game& g) {
+  return g.s.VideoSegment == kMonoSegment;
+}
+
+void SetSchemeOrWhite(Game& g, int scheme) {
+  if (IsMonochrome(g)) {
+    g.con.SetColor(15, 0);
+  } else {
+    SetScheme(g, scheme);
+  }
+}
+
+void LocateHidden(Game& g, int row, int column) {
+  g.con.Locate(row, column);
+  g.con.HideCursor();
+}
+
+void PrintAt(Game& g, int row, int column, std::string_view text) {
+  LocateHidden(g, row, column);
+  g.con.Print(text);
+}
+
+std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means) {
+  for (;;) {
+    std::string key = g.con.ReadKey();
+    if (key.empty()) {
+      g.con.WaitForKeyOrTick();
+    } else if (means(key)) {
+      return key;
+    } else {
+      Click(g);
+    }
+  }
+}
+
+void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
+               const std::function<void()>& hide) {
+  // The absolute value keeps the blinking going when the clock passes midnight.
+  const double d = std::fabs(g.con.Seconds() - shown_at);
+  if (d > 0.2) {
+    show();
+    shown_at = g.con.Seconds();
+  } else if (d > 0.08) {
+    hide();
+  }
+}
+
+}  // namespace torvel

@@ -1,0 +1,38 @@
+// Display set-up and the click: the shell's pieces that every screen of the game relies on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "record/game_state.h"
+
+namespace torvel {
+
+// Text mode, the colour or monochrome scheme table, VideoSegment, QuitFlag = 0, the seed.
+void InitDisplay(Game& g);
+
+// The refusal of a key without meaning: 200 Hz for 2 clock ticks, queued.
+void Click(Game& g);
+
+// Colour pair helpers: scheme k of the table, and the monochrome test.
+void SetScheme(Game& g, int scheme);
+bool IsMonochrome(const Game& g);
+// Scheme k on a colour adapter, white on black on a monochrome one.
+void SetSchemeOrWhite(Game& g, int scheme);
+
+// Positions the cursor and hides it, as every drawing operation does after positioning.
+void LocateHidden(Game& g, int row, int column);
+// Prints the UTF-8 `text` at (row, column) in the colours in effect.
+void PrintAt(Game& g, int row, int column, std::string_view text);
+
+// The key wait: polls, idling between polls, until a key arrives that `means` accepts, and
+// refuses every other key with Click.
+std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means);
+
+// One look at a blinking selection while no key is waiting: `show` once more than 0.2 s have
+// passed since `shown_at` (which then becomes now), `hide` once more than 0.08 s have.
+void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
+               const std::function<void()>& hide);
+
+}  // namespace torvel

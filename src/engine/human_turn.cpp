@@ -1,0 +1,165 @@
+#include "engine/human_turn.h"
+
+#include <string>
+#include <string_view>
+
+#include "confirm/confirm.h"
+#include "console/keys.h"
+#include "console/text.h"
+#include "deal/pot.h"
+#include "display/display.h"
+#include "engine/play_card.h"
+#include "record/rules.h"
+#include "table/card_art.h"
+#include "table/game_screen.h"
+#include "table/geometry.h"
+#include "table/pass_bar.h"
+
+namespace torvel {
+
+namespace {
+
+int SelectedPosition(const GameState& s) {
+  return s.ScrollOffset + s.CursorSlot - 1;
+}
+
+void LocateSelected(Game& g) {
+  LocateHidden(g, HandRow(HUMAN), SlotColumn(g.s.CursorSlot));
+}
+
+void DrawSelectedFace(Game& g) {
+  LocateSelected(g);
+  const int i = SelectedPosition(g.s);
+  DrawCardFace(g, g.s.HandSuit(HUMAN, i), g.s.HandRank(HUMAN, i));
+}
+
+std::string_view PromptFor(int space_action) {
+  switch (space_action) {
+    case kTakePenalty:
+      return " Kies een kaart ([Spatie] = Kaarten pakken) ";
+    case kBuy:
+      return " Kies een kaart ([Spatie] = Kaart kopen) ";
+    default:
+      return " Kies een kaart ([Spatie] = Geen kaart opgooien) ";
+  }
+}
+
+// Blinks the selected card's frame until a key arrives; the card is left plain.
+std::string BlinkUntilKey(Game& g, double& blink_time) {
+  for (;;) {
+    std::string key = UpperKey(g.con.ReadKey());
+    if (!key.empty()) {
+      DrawSelectedFace(g);
+      return key;
+    }
+    BlinkStep(
+        g, blink_time, [&g] { DrawSelectedFace(g); },
+        [&g] {
+          LocateSelected(g);
+          DrawSelectionFrame(g);
+        });
+    g.con.WaitForKeyOrTick();
+  }
+}
+
+HumanStep OnLeft(Game& g) {
+  auto& s = g.s;
+  if (s.CursorSlot > 1) {
+    --s.CursorSlot;
+  } else if (s.ScrollOffset > 1) {
+    --s.ScrollOffset;
+    return HumanStep::kRefresh;
+  } else {
+    Click(g);
+  }
+  return HumanStep::kAgain;
+}
+
+HumanStep OnRight(Game& g) {
+  auto& s = g.s;
+  if (s.CursorSlot < kSlots) {
+    if (s.CursorSlot < s.HandCount(HUMAN)) {
+      ++s.CursorSlot;
+    } else {
+      Click(g);
+    }
+  } else if (s.ScrollOffset < s.HandCount(HUMAN) - (kSlots - 1)) {
+    ++s.ScrollOffset;
+    return HumanStep::kRefresh;
+  } else {
+    Click(g);
+  }
+  return HumanStep::kAgain;
+}
+
+// The space bar: take the penalty, buy one card, or pass, as SpaceAction says.
+HumanStep OnSpace(Game& g) {
+  auto& s = g.s;
+  switch (s.SpaceAction) {
+    case kTakePenalty:
+      HumanTakePenalty(g);
+      if (s.AbortFlag == 1) return HumanStep::kAbort;
+      s.SpaceAction = kBuy;
+      break;
+    case kBuy:
+      MoveCardToHuman(g);
+      s.SpaceAction = kPass;
+      break;
+    case kPass:
+      HumanPassBar(g);
+      s.SpaceAction = kPassed;
+      return HumanStep::kComplete;
+    default:
+      Click(g);
+      return HumanStep::kAgain;
+  }
+  s.ScrollOffset = 1;
+  s.CursorSlot = 1;
+  return HumanStep::kRefresh;
+}
+
+HumanStep OnEnter(Game& g) {
+  auto& s = g.s;
+  const int position = SelectedPosition(s);
+  if (!MayBeLaid(s, s.HandSuit(HUMAN, position), s.HandRank(HUMAN, position))) {
+    Click(g);
+    return HumanStep::kAgain;
+  }
+  PlayHumanCard(g, position);
+  if (s.AbortFlag == 1) return HumanStep::kAbort;
+  return HumanStep::kComplete;
+}
+
+HumanStep ActOnKey(Game& g, const std::string& key) {
+  if (key == kKeyEsc) {
+    ConfirmAbort(g);
+    return g.s.AbortFlag == 1 ? HumanStep::kAbort : HumanStep::kAgain;
+  }
+  if (key == kKeyLeft) return OnLeft(g);
+  if (key == kKeyRight) return OnRight(g);
+  if (key == kKeySpace) return OnSpace(g);
+  if (key == kKeyEnter) return OnEnter(g);
+  Click(g);
+  return HumanStep::kAgain;
+}
+
+}  // namespace
+
+HumanStep HumanTurn(Game& g, double& blink_time) {
+  for (;;) {
+    DrainKeys(g);
+    if (g.s.AbortFlag == 1) return HumanStep::kAbort;
+    ShowPrompt(g, PromptFor(g.s.SpaceAction));
+    const std::string key = BlinkUntilKey(g, blink_time);
+    ShowPrompt(g, Repeat("─", 50));
+    const HumanStep step = ActOnKey(g, key);
+    if (step == HumanStep::kAgain) continue;
+    if (step == HumanStep::kComplete) {
+      g.s.ScrollOffset = 1;
+      g.s.CursorSlot = 1;
+    }
+    return step;
+  }
+}
+
+}  // namespace torvel

@@ -1,0 +1,80 @@
+// The one record of all game data, and the context every procedure of the game works through.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "record/arrays.h"
+#include "record/vocabulary.h"
+
+namespace torvel {
+
+using Int = std::int16_t;
+
+inline constexpr std::uint16_t kMonoSegment = 0xB000;
+inline constexpr std::uint16_t kColourSegment = 0xB800;
+
+struct GameState {
+  // Cards.
+  Array1<Int, kPackSize> Deck;
+  Array2<Int, 2, kPackSize> HandSuit;
+  Array2<Int, 2, kPackSize> HandRank;
+  Array1<Int, 2> HandCount;
+  Array1<Int, kPackSize> PotSuit;
+  Array1<Int, kPackSize> PotRank;
+  Int OpenSuit = 0;
+  Int OpenRank = 0;
+
+  // Rules state.
+  Int ActiveSuit = 0;
+  Int SuitRequested = 0;
+  Int PenaltyCount = 0;
+  Int TakingPenalty = 0;
+  Int ExtraTurn = 0;
+  Int BoughtThisTurn = 0;
+
+  // Match and turn state.
+  Int Turn = 0;
+  Int NextStarter = 0;
+  Int HumanScore = 0;
+  Int ComputerScore = 0;
+  Int SpaceAction = 0;
+  Int ScrollOffset = 0;
+  Int CursorSlot = 0;
+
+  // Card symbols, filled once by InitCardSymbols.
+  Array1<std::uint8_t, 5> SuitSymbol;
+  Array1<Int, 5> SuitColor;
+  Array1<std::string, 2> ScoreLabel;
+
+  // The shell's fields.
+  Int AbortFlag = 0;
+  Int QuitFlag = 0;
+  Int MenuChoice = 0;
+  std::uint16_t VideoSegment = 0;
+  Array1<Int, 7> SchemeFg;
+  Array1<Int, 7> SchemeBg;
+  std::array<std::uint16_t, 2000> ScreenBuffer{};
+};
+
+// What the command line asks of the display set-up.
+struct StartOptions {
+  bool monochrome = false;            // --mono or NO_COLOR
+  std::optional<std::uint64_t> seed;  // --seed N: every deal of the run reproducible
+};
+
+// The program's one game: the record and the console it is played on.
+struct Game {
+  explicit Game(Console& console, StartOptions options = {}) : con(console), opt(options) {}
+  Console& con;
+  StartOptions opt;
+  GameState s;
+  // Called by the match loop at the start of every move, so tests and the fuzzer can check the
+  // round's invariants between moves; empty in the program.
+  std::function<void(const GameState&)> on_move_start;
+};
+
+}  // namespace torvel

@@ -1,0 +1,17 @@
+// The fixed picture a match is played on, and the prompt line in the table's bottom edge.
+#pragma once
+
+#include <string_view>
+
+#include "record/game_state.h"
+
+namespace torvel {
+
+// Clears the screen and draws the title bar, the empty table and both scores at 0.
+void DrawGameScreen(Game& g);
+// Repaints rows 3-23, the table, empty.
+void ClearTable(Game& g);
+// Prints `text` centred on column 40 of row 23 in scheme 2.
+void ShowPrompt(Game& g, std::string_view text);
+
+}  // namespace torvel

@@ -1,0 +1,34 @@
+// Where the card table puts things: the hand rows and their slots, and the fixed boxes.
+#pragma once
+
+#include "record/vocabulary.h"
+
+namespace torvel {
+
+// Card places on show in a hand row; the human's row scrolls through a longer hand.
+inline constexpr int kSlots = 9;
+// A card picture is 7 columns by 5 rows.
+inline constexpr int kCardRows = 5;
+
+// Column of the left edge of slot 1-9.
+constexpr int SlotColumn(int slot) {
+  return 8 * slot - 3;
+}
+// Top row of a player's cards: 5 for the computer, 17 for the human.
+constexpr int HandRow(int player) {
+  return 12 * player - 7;
+}
+
+inline constexpr int kOpenCardRow = 11;
+inline constexpr int kOpenCardColumn = 32;
+inline constexpr int kPotRow = 11;
+inline constexpr int kPotColumn = 42;
+// The requested suit after a jack, framed, 5 columns by 3 rows.
+inline constexpr int kSuitBoxRow = 12;
+inline constexpr int kSuitBoxColumn = 25;
+// "NN pakken " while a penalty is pending, 10 columns.
+inline constexpr int kPenaltyBoxRow = 13;
+inline constexpr int kPenaltyBoxColumn = 52;
+inline constexpr int kPenaltyBoxWidth = 10;
+
+}  // namespace torvel

@@ -1,0 +1,11 @@
+// The whole state of a round on the table in one call.
+#pragma once
+
+#include "record/game_state.h"
+
+namespace torvel {
+
+// Both hand rows, the open card, the pot, the suit and penalty boxes and the arrows.
+void DrawHands(Game& g);
+
+}  // namespace torvel

@@ -1,0 +1,31 @@
+# Compiles a source that includes OWN, then one that includes ABOVE, with the include directories
+# INCLUDES ("|"-separated). OWN must compile; ABOVE must fail because the header is not found.
+string(REPLACE "|" ";" dirs "${INCLUDES}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir ${dirs})
+  list(APPEND flags "-I${dir}")
+endforeach()
+file(MAKE_DIRECTORY ${WORK})
+
+function(compile header result output)
+  string(MAKE_C_IDENTIFIER "${header}" name)
+  set(source ${WORK}/${name}.cpp)
+  file(WRITE ${source} "#include \"${header}\"\n")
+  execute_process(COMMAND ${CXX} ${flags} ${source} RESULT_VARIABLE code ERROR_VARIABLE err
+                  OUTPUT_VARIABLE out)
+  set(${result} ${code} PARENT_SCOPE)
+  set(${output} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+compile(${OWN} own_code own_output)
+if(NOT own_code EQUAL 0)
+  message(FATAL_ERROR "the layer's own header ${OWN} does not compile:\n${own_output}")
+endif()
+compile(${ABOVE} above_code above_output)
+if(above_code EQUAL 0)
+  message(FATAL_ERROR "${ABOVE} compiled with the include path of a layer below it")
+endif()
+if(NOT above_output MATCHES "${ABOVE}: No such file or directory")
+  message(FATAL_ERROR "${ABOVE} failed to compile, but not for want of the file:\n${above_output}")
+endif()
+message(STATUS "refused as it should be:\n${above_output}")
