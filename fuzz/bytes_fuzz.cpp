@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace torvel {
 namespace {
