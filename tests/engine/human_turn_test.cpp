@@ -196,6 +196,53 @@ TEST(HumanTurn, PassOnAnEmptyPotClearsThePendingPenalty) {
   EXPECT_EQ(t.move_starts[2].PenaltyCount, 0);
 }
 
+// After taking the penalty cards the human may buy one, when the pot still holds cards.
+TEST(HumanTurn, TakingThePenaltyThenBuyingOneCard) {
+  StackedDeal d;
+  d.human = {Heart(5), Spade(kNine), Club(12)};
+  d.open = Joker();
+  d.penalty = 5;
+  d.pot_size = 10;
+  Turn t(d);
+  t.Press(kKeySpace);
+  t.At(
+      [&] {
+        EXPECT_EQ(t.s().HandCount(HUMAN), 8);
+        EXPECT_EQ(t.s().PenaltyCount, 0);
+        EXPECT_EQ(t.s().SpaceAction, 2);
+        EXPECT_EQ(t.Text(23, 20, 41), kBuyPrompt);
+      },
+      kKeySpace);
+  t.At(
+      [&] {
+        EXPECT_EQ(t.s().HandCount(HUMAN), 9);
+        EXPECT_EQ(PotCount(t.s()), 4);
+        EXPECT_EQ(t.s().SpaceAction, 3);
+        EXPECT_EQ(t.Text(23, 16, 49), kPassPrompt);
+      },
+      kKeyEsc);
+  t.Finish();
+}
+
+// An empty pot turns the space bar into a pass whether it would have bought or taken.
+TEST(HumanTurn, AnEmptyPotMakesTheSpaceBarPassEitherWay) {
+  for (const int penalty : {0, 2}) {
+    StackedDeal d;
+    d.human = {Heart(5), Spade(kNine), Club(12)};
+    d.open = Spade(kTwo);
+    d.penalty = penalty;
+    d.pot_size = 0;
+    Turn t(d);
+    t.At(
+        [&] {
+          EXPECT_EQ(t.s().SpaceAction, 3) << "penalty " << penalty;
+          EXPECT_EQ(t.Text(23, 16, 49), kPassPrompt) << "penalty " << penalty;
+        },
+        kKeyEsc);
+    t.Finish();
+  }
+}
+
 TEST(HumanTurn, IllegalEnterClicksAndKeepsTheCardBlinking) {
   // Sorted: ace of diamonds (illegal on the 9 of hearts), 4 of hearts, 5 of spades.
   Turn t({Spade(4), Heart(3), Diamond(13)});
