@@ -366,7 +366,8 @@ std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int co
                                          int width) {
   const std::string text = "Het venster is te klein: Torvel heeft " + std::to_string(need_columns) +
                            "x" + std::to_string(need_rows) + " tekens nodig, dit venster is " +
-                           std::to_string(columns) + "x" + std::to_string(lines) + ".";
+                           std::to_string(columns) + "x" + std::to_string(lines) +
+                           ". Maak het venster groter, of stop met Ctrl-C.";
   return Wrap(text, width);
 }
 
