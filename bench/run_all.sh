@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the real binary side by side with its yardsticks and prints one table:
-#   bench/run_all.sh [BUILD_DIR]      (default: build; the build must be configured already)
+#   bench/run_all.sh [BUILD_DIR]      (default: build; configured with the benchmarks switched on)
 # BENCH_SECONDS sets the length of each CPU measurement (default 10; a core's CPU time is
 # counted in 1/100 s, so 10 s resolve 0.1 %).
 # CPU while waiting and peak memory come from the program running in tmux; start-up, blink
@@ -11,6 +11,8 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 
+# The benchmarks are built only on request.
+cmake -S "$here/.." -B "$build" -DTORVEL_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target torvel pty_probe min_ncurses >/dev/null
 have_engine_bench=0
 if cmake --build "$build" -j "$(nproc)" --target engine_bench >/dev/null 2>&1; then

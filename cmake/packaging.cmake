@@ -11,7 +11,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT installed EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${installed}")
   endif()
-  foreach(path "${BINDIR}/torvel" "${MANDIR}/man6/torvel.6.gz")
+  foreach(path "${BINDIR}/torvel" "${MANDIR}/man6/torvel.6.gz" "${DOCDIR}/copyright")
     if(NOT EXISTS "${STAGE}/${path}")
       message(FATAL_ERROR "not installed: ${path}")
     endif()
@@ -55,13 +55,16 @@ add_custom_command(
   COMMENT "Compressing the manual page")
 add_custom_target(torvel_manpage ALL DEPENDS ${torvel_manpage})
 install(FILES ${torvel_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Who wrote what and on which terms, where Debian looks for it: usr/share/doc/torvel/copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(TORVEL_TESTS)
   find_program(MAN man)
   add_test(NAME install.files
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DSTAGE=${CMAKE_BINARY_DIR}/install-test -DBINDIR=${CMAKE_INSTALL_BINDIR}
-                   -DMANDIR=${CMAKE_INSTALL_MANDIR} -DVERSION=${PROJECT_VERSION} -DMAN=${MAN}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR}
+                   -DDOCDIR=${CMAKE_INSTALL_DOCDIR} -DVERSION=${PROJECT_VERSION} -DMAN=${MAN}
                    -P ${CMAKE_CURRENT_LIST_FILE})
   set_tests_properties(install.files PROPERTIES LABELS install RESOURCE_LOCK install-test)
 endif()
@@ -74,7 +77,16 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Torvel is a shedding card game on an 80x25 text screen in the terminal: lay a card of\n\
 the same suit or rank on the open card, mind the jacks, twos, sevens, eights and jokers,\n\
 and be the first to lay down all eight cards. All texts are in Dutch.")
-set(CPACK_PACKAGE_CONTACT "Torvel maintainers <torvel@localhost>")
+# No homepage and no mail address are made up. A Debian package must name a maintainer: whoever
+# builds it says who by TORVEL_PACKAGE_MAINTAINER or, as the Debian tools expect, by DEBFULLNAME
+# and DEBEMAIL; otherwise the field names the authors, without an address.
+set(torvel_default_maintainer "the Torvel developers")
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(torvel_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+endif()
+set(TORVEL_PACKAGE_MAINTAINER "${torvel_default_maintainer}"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORVEL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY torvel)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -82,14 +94,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/torvel")
 # The shared libraries the program links against become the package's dependencies; without
-# dpkg-shlibdeps they are declared by hand.
+# dpkg-shlibdeps they are declared by hand. The C++ runtime is linked in (src/shell), so only a
+# sanitizer build needs libstdc++ and libgcc at run time.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
+elseif(TORVEL_SANITIZE)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
 endif()
 # SDL2 is loaded at run time, so no link dependency names it: the sound is a recommendation.
 if(TORVEL_AUDIO AND TORVEL_SDL2_INCLUDE_DIR)

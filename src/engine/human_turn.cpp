@@ -106,6 +106,12 @@ HumanStep OnSpace(Game& g) {
       s.SpaceAction = kPass;
       break;
     case kPass:
+      // With an empty pot the pass stands in for taking: a pending penalty is served with the
+      // cards that are there, none, and cleared, so it never passes on to the computer's move.
+      if (s.PenaltyCount > 0) {
+        HumanTakePenalty(g);
+        if (s.AbortFlag == 1) return HumanStep::kAbort;
+      }
       HumanPassBar(g);
       s.SpaceAction = kPassed;
       return HumanStep::kComplete;

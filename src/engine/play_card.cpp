@@ -30,7 +30,12 @@ void PlayHumanCard(Game& g, int position) {
     SortHands(g.s);
     DrawHands(g);
     ChooseSuitDialog(g);
-    if (s.AbortFlag == 1) return;
+    if (s.AbortFlag == 1) {
+      // No suit was named: the jack counts as laid without a choice, so the record stays a
+      // consistent round even though the match is ending.
+      ApplyPlainCardEffect(s);
+      return;
+    }
     s.ActiveSuit = s.SuitRequested;
     return;
   }

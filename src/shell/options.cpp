@@ -1,6 +1,8 @@
 #include "shell/options.h"
 
 #include <charconv>
+#include <limits>
+#include <string>
 
 namespace torvel {
 namespace {
@@ -33,6 +35,10 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
   return value;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -41,7 +47,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool version = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {
       version = true;
@@ -58,6 +64,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         value = arg.substr(7);
       }
       line.seed = ParseSeed(value);
+      if (!line.seed && AllDigits(value)) {
+        return Error("het getal " + Shown(value) + " voor --seed is te groot (hoogstens " +
+                     std::to_string(std::numeric_limits<std::uint64_t>::max()) + ").");
+      }
       if (!line.seed) {
         return Error("--seed vraagt een geheel getal van 0 of meer, niet " + Shown(value) + ".");
       }
@@ -86,16 +96,18 @@ std::string UsageText() {
          "\n"
          "Opties:\n"
          "  --mono      zonder kleuren spelen, in de grijstinten van een zwart-witscherm\n"
-         "              (ook als de omgevingsvariabele NO_COLOR gezet is)\n"
-         "  --seed N    het schudden laten beginnen bij getal N, zodat de delingen van\n"
-         "              een partij te herhalen zijn\n"
+         "              (ook als de omgevingsvariabele NO_COLOR niet leeg is)\n"
+         "  --seed N    het schudden laten beginnen bij het gehele getal N (0 of meer):\n"
+         "              met dezelfde zetten komen dan dezelfde rondes terug, want de\n"
+         "              computer kiest uit hetzelfde toeval\n"
          "  --mute      zonder geluid spelen\n"
-         "  --help      deze hulp tonen en stoppen\n"
+         "  -h, --help  deze hulp tonen en stoppen\n"
          "  --version   het versienummer tonen en stoppen\n"
          "\n"
-         "Toetsen: pijltjes links en rechts kiezen een kaart, Enter legt haar op, de\n"
-         "spatiebalk koopt of past, Esc breekt het spel af; PgUp en PgDn bladeren door\n"
-         "de uitleg. Ctrl-C stopt het programma direct, Ctrl-Z zet het even stil.\n"
+         "Toetsen: pijltjes links en rechts kiezen een kaart, Enter legt haar, de\n"
+         "spatiebalk pakt, koopt of past, Esc breekt de partij af; PgUp en PgDn\n"
+         "bladeren door de instructies. Ctrl-C stopt het programma direct, Ctrl-Z zet\n"
+         "het even stil.\n"
          "\n"
          "Het scherm moet minstens 80x24 tekens groot zijn.\n";
 }

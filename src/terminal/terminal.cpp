@@ -121,62 +121,34 @@ std::int64_t LocalDayMs() {
   return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The VT100 line-drawing character that stands for a CP437 code, or 0. Double lines become
-// single ones: the line-drawing set has no others.
+// The VT100 line-drawing character that stands for a CP437 code, or 0. The set has single lines
+// only, so a code with a double line in it gets an ASCII stand-in instead: the selected card's
+// double frame must not look like the single frame of a plain card, or nothing would blink.
 char AcsFor(std::uint8_t code) {
   switch (code) {
     case 0xC4:
-    case 0xCD:
     case 0x16:
       return 'q';
     case 0xB3:
-    case 0xBA:
       return 'x';
     case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6:
       return 'l';
     case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7:
       return 'k';
     case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3:
     case 0x1C:
       return 'm';
     case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD:
       return 'j';
     case 0xC3:
-    case 0xCC:
-    case 0xC6:
-    case 0xC7:
       return 't';
     case 0xB4:
-    case 0xB9:
-    case 0xB5:
-    case 0xB6:
       return 'u';
     case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2:
       return 'w';
     case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0:
       return 'v';
     case 0xC5:
-    case 0xCE:
-    case 0xD8:
-    case 0xD7:
       return 'n';
     case 0xB0:
     case 0xB1:
@@ -225,7 +197,8 @@ char AcsFor(std::uint8_t code) {
 
 // A plain character for a glyph the terminal cannot show. The suits become the lower-case
 // initials of their Dutch names (harten, ruiten, klaveren, schoppen), so they stay apart from
-// the upper-case rank letters.
+// the upper-case rank letters. Double lines are "=" and "|" with "#" at their corners and joins,
+// apart from the single lines ("-", "|", "+") and from the line-drawing set.
 char StandIn(std::uint8_t code) {
   static constexpr char kLow[] = " oOhrks.#oomfdd*><|!PS-|^v><L-^v";
   static constexpr char kHigh[] =
@@ -233,8 +206,8 @@ char StandIn(std::uint8_t code) {
       "EaAooouuyOUcLYPf"
       "aiounNao?--?"
       "?!<>"
-      "###|++++++|+++++"
-      "++++-++++++++=++"
+      "###|+++++#|##+++"
+      "++++-+++#####=#+"
       "+++++++++++#####"
       "aBGpSsutFOOd8fen"
       "=+><||/~o..vn2# ";
@@ -393,7 +366,8 @@ std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int co
                                          int width) {
   const std::string text = "Het venster is te klein: Torvel heeft " + std::to_string(need_columns) +
                            "x" + std::to_string(need_rows) + " tekens nodig, dit venster is " +
-                           std::to_string(columns) + "x" + std::to_string(lines) + ".";
+                           std::to_string(columns) + "x" + std::to_string(lines) +
+                           ". Maak het venster groter, of stop met Ctrl-C.";
   return Wrap(text, width);
 }
 

@@ -92,6 +92,8 @@ TEST(HumanTakePenalty, SevenOfTenPotCardsComeInOneByOneSortedAndShown) {
   // redrawn and the box blinking the total.
   const auto& frames = t.backend.frames;
   ASSERT_EQ(frames.size(), 7U * 11U);
+  // The box blinks from before the first card on.
+  EXPECT_EQ(frames.front().AttrAt(13, 52), MakeAttribute(31, 4));
   for (int card = 1; card <= 7; ++card) {
     const Screen& shown = frames[static_cast<std::size_t>(11 * card - 1)];
     std::vector<Card> row;

@@ -259,7 +259,10 @@ run_lang_c() {
   expect_row_at 15 31 "1. Torvel spelen"
   expect_row_at 20 30 "Kies een mogelijkheid"
   parse_screen
-  ((ALT[204] == 1)) || fail "the title frame is not drawn with the line-drawing set"
+  ((ALT[201] == 1)) || fail "the title's shaded border is not drawn with the line-drawing set"
+  # The line-drawing set has no double lines: the double frame takes its ASCII stand-ins.
+  [[ ${ALT[204]} == 0 && ${GLYPH[204]} == '#' && ${GLYPH[205]} == '=' ]] ||
+    fail "the title's double frame is not drawn with its stand-ins"
   keys 1
   wait_for "Kies een kaart" 15
   expect_ascii_screen

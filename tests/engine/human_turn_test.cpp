@@ -159,6 +159,90 @@ TEST(HumanTurn, PenaltyWithThreePotCardsLeadsToThePass) {
   EXPECT_EQ(t.backend.Tones().front().ticks, 10);
 }
 
+// With an empty pot the space bar passes, also with a penalty pending; the pass serves the
+// penalty with the cards there are (none) and clears it, so the computer, holding 2s and
+// jokers, starts its move without a penalty and answers nothing.
+TEST(HumanTurn, PassOnAnEmptyPotClearsThePendingPenalty) {
+  StackedDeal d;
+  d.human = {Heart(5), Spade(kRank9), Club(12)};
+  d.computer = {Diamond(kRank2), Joker(), Club(4)};
+  d.computer_size = 3;
+  d.open = Spade(kRank2);
+  d.penalty = 2;
+  d.pot_size = 0;
+  Turn t(d);
+  t.At(
+      [&] {
+        EXPECT_EQ(t.s().SpaceAction, 3);
+        EXPECT_EQ(t.Text(23, 16, 49), kPassPrompt);
+        t.backend.ClearTones();
+      },
+      kKeySpace);
+  t.Finish();
+  ASSERT_GE(t.move_starts.size(), 2u);
+  const GameState& computer = t.move_starts[1];
+  EXPECT_EQ(computer.Turn, COMPUTER);
+  EXPECT_EQ(computer.PenaltyCount, 0);
+  EXPECT_EQ(computer.HandCount(HUMAN), 3);
+  EXPECT_EQ(computer.TakingPenalty, 0);
+  ASSERT_FALSE(t.backend.Tones().empty());
+  EXPECT_EQ(t.backend.Tones().front().hz, 80);
+  // The computer (it holds the rest of the pack) plays a normal move: its first fitting 8, the
+  // 8 of spades, not a 2 or a joker in answer.
+  ASSERT_GE(t.move_starts.size(), 3u);
+  EXPECT_EQ(t.move_starts[2].Turn, COMPUTER);
+  EXPECT_EQ(t.move_starts[2].OpenSuit, 1);
+  EXPECT_EQ(t.move_starts[2].OpenRank, kRank8);
+  EXPECT_EQ(t.move_starts[2].PenaltyCount, 0);
+}
+
+// After taking the penalty cards the human may buy one, when the pot still holds cards.
+TEST(HumanTurn, TakingThePenaltyThenBuyingOneCard) {
+  StackedDeal d;
+  d.human = {Heart(5), Spade(kRank9), Club(12)};
+  d.open = Joker();
+  d.penalty = 5;
+  d.pot_size = 10;
+  Turn t(d);
+  t.Press(kKeySpace);
+  t.At(
+      [&] {
+        EXPECT_EQ(t.s().HandCount(HUMAN), 8);
+        EXPECT_EQ(t.s().PenaltyCount, 0);
+        EXPECT_EQ(t.s().SpaceAction, 2);
+        EXPECT_EQ(t.Text(23, 20, 41), kBuyPrompt);
+      },
+      kKeySpace);
+  t.At(
+      [&] {
+        EXPECT_EQ(t.s().HandCount(HUMAN), 9);
+        EXPECT_EQ(PotCount(t.s()), 4);
+        EXPECT_EQ(t.s().SpaceAction, 3);
+        EXPECT_EQ(t.Text(23, 16, 49), kPassPrompt);
+      },
+      kKeyEsc);
+  t.Finish();
+}
+
+// An empty pot turns the space bar into a pass whether it would have bought or taken.
+TEST(HumanTurn, AnEmptyPotMakesTheSpaceBarPassEitherWay) {
+  for (const int penalty : {0, 2}) {
+    StackedDeal d;
+    d.human = {Heart(5), Spade(kRank9), Club(12)};
+    d.open = Spade(kRank2);
+    d.penalty = penalty;
+    d.pot_size = 0;
+    Turn t(d);
+    t.At(
+        [&] {
+          EXPECT_EQ(t.s().SpaceAction, 3) << "penalty " << penalty;
+          EXPECT_EQ(t.Text(23, 16, 49), kPassPrompt) << "penalty " << penalty;
+        },
+        kKeyEsc);
+    t.Finish();
+  }
+}
+
 TEST(HumanTurn, IllegalEnterClicksAndKeepsTheCardBlinking) {
   // Sorted: ace of diamonds (illegal on the 9 of hearts), 4 of hearts, 5 of spades.
   Turn t({Spade(4), Heart(3), Diamond(13)});

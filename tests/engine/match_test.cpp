@@ -305,7 +305,9 @@ TEST(Abort, InTheSuitWindow) {
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().OpenRank, kRankJack);
-  EXPECT_EQ(m.s().ActiveSuit, 2);
+  // No suit was named: the jack's own suit is in force.
+  EXPECT_EQ(m.s().ActiveSuit, 3);
+  EXPECT_EQ(m.s().SuitRequested, 0);
   EXPECT_EQ(m.move_starts.size(), 1u);
   EXPECT_TRUE(m.SuitWindowShown());
 }

@@ -189,19 +189,26 @@ TEST(PlayHumanCard, JackWithCardsLeftAsksForTheSuit) {
   EXPECT_EQ(t.Attr(13, 27), Attr(4, 0));
 }
 
-TEST(PlayHumanCard, AbortInTheSuitWindowKeepsTheActiveSuit) {
-  StackedDeal d;
-  d.human = Cards({Club(kRankJack), Diamond(4)});
-  d.open = Heart(kRank9);
-  Table t(d);
-  t.Press(kKeyEsc);
-  t.Press("J");
-  t.Lay(Club(kRankJack));
-  EXPECT_EQ(t.s().AbortFlag, 1);
-  EXPECT_EQ(t.s().ActiveSuit, 2);
-  EXPECT_EQ(t.s().OpenSuit, 3);
-  EXPECT_EQ(t.s().OpenRank, kRankJack);
-  EXPECT_EQ(t.s().HandCount(HUMAN), 1);
+// The abort leaves no suit named, so the jack counts as laid without a choice: its own suit is in
+// force (also after a joker, whose 5 would otherwise stay on an open jack).
+TEST(PlayHumanCard, AbortInTheSuitWindowLeavesTheJacksOwnSuit) {
+  for (const Card open : {Heart(kRank9), Joker()}) {
+    StackedDeal d;
+    d.human = Cards({Club(kRankJack), Diamond(4)});
+    d.open = open;
+    d.suit_requested = 0;
+    Table t(d);
+    t.Press(kKeyEsc);
+    t.Press("J");
+    t.Lay(Club(kRankJack));
+    EXPECT_EQ(t.s().AbortFlag, 1);
+    EXPECT_EQ(t.s().ActiveSuit, 3);
+    EXPECT_EQ(t.s().SuitRequested, 0);
+    EXPECT_EQ(t.s().OpenSuit, 3);
+    EXPECT_EQ(t.s().OpenRank, kRankJack);
+    EXPECT_EQ(t.s().HandCount(HUMAN), 1);
+    EXPECT_EQ(RoundInvariantError(t.s()), "");
+  }
 }
 
 }  // namespace

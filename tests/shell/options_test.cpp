@@ -29,6 +29,7 @@ TEST(CommandLineTest, AcceptsEveryOption) {
 
 TEST(CommandLineTest, HelpAndVersionWinOverARun) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseCommandLine({"-h"}).action, Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"--mono", "--version"}).action, Action::kVersion);
   EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::kHelp);
   EXPECT_NE(UsageText().find("--seed N"), std::string::npos);
@@ -42,7 +43,7 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
   };
   const std::vector<Case> cases = {
       {{"--colour"}, "'--colour'"},
-      {{"-h"}, "'-h'"},
+      {{"-x"}, "'-x'"},
       {{"spel"}, "'spel'"},
       {{"--seed"}, "--seed"},
       {{"--seed", "abc"}, "'abc'"},
@@ -66,6 +67,11 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
     EXPECT_EQ(line.error.rfind("torvel: ", 0), 0u) << line.error;
   }
   EXPECT_EQ(kUsageErrorStatus, 2);
+  // A whole number beyond the seed's range is named as too large, not as no whole number.
+  const auto large = ParseCommandLine({"--seed", "99999999999999999999999"});
+  EXPECT_NE(large.error.find("te groot"), std::string::npos) << large.error;
+  EXPECT_EQ(large.error.find("geheel getal"), std::string::npos) << large.error;
+  EXPECT_NE(ParseCommandLine({"--seed", "4.5"}).error.find("geheel getal"), std::string::npos);
 }
 
 TEST(CommandLineTest, MonochromeByOptionOrByANonEmptyNoColor) {

@@ -175,6 +175,9 @@ TEST(LayoutTest, TooSmallMessageNamesBothSizesAndFitsTheWidth) {
   }
   EXPECT_NE(all.find("80x25"), std::string::npos) << all;
   EXPECT_NE(all.find("60x20"), std::string::npos) << all;
+  // It says what to do about it.
+  EXPECT_NE(all.find("groter"), std::string::npos) << all;
+  EXPECT_NE(all.find("Ctrl-C"), std::string::npos) << all;
   for (const auto& line : TooSmallMessage(80, 24, 7, 3, 7)) EXPECT_LE(line.size(), 7u) << line;
   EXPECT_FALSE(TooSmallMessage(80, 24, 1, 1, 1).empty());
 }
