@@ -150,6 +150,7 @@ class TerminalBackend : public Backend {
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
   void Tone(int hz, int ticks) override { tones_.Tone(hz, ticks); }
+  void Click(int hz, int ticks) override { tones_.Click(hz, ticks); }
   bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
   void SetMonochrome(bool monochrome) override;
 
