@@ -551,6 +551,20 @@ std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int co
   return Wrap(text, width);
 }
 
+std::vector<std::string> TooSmallLines(int need_columns, int need_rows, int columns, int lines) {
+  const auto whole = TooSmallMessage(need_columns, need_rows, columns, lines, 1 << 20);
+  const auto wrapped = TooSmallMessage(need_columns, need_rows, columns, lines, columns);
+  std::string joined;
+  for (const auto& line : wrapped) joined += (joined.empty() ? "" : " ") + line;
+  // The whole message where it fits with no word cut.
+  if (!wrapped.empty() && static_cast<int>(wrapped.size()) <= lines && whole.size() == 1 &&
+      joined == whole.front())
+    return wrapped;
+  const std::string size = std::to_string(need_columns) + "x" + std::to_string(need_rows);
+  if (static_cast<int>(size.size()) <= columns && lines >= 1) return {size};
+  return {};
+}
+
 namespace {
 
 // A terminfo string with its parameters filled in.
@@ -596,10 +610,24 @@ bool HasAttributes(const CellLook& look) {
 
 ScreenWriter::ScreenWriter(TermStrings strings) : strings_(std::move(strings)) {}
 
-void ScreenWriter::Resize(int lines, int columns) {
+void ScreenWriter::Resize(int lines, int columns, bool track_all) {
   lines_ = std::max(lines, 0);
   columns_ = std::max(columns, 0);
-  const auto cells = static_cast<std::size_t>(lines_ * columns_);
+  margin_known_ = margin_dirty_ = false;
+  Track(0, 0, track_all ? lines_ : 0, track_all ? columns_ : 0);
+}
+
+void ScreenWriter::Track(int top, int left, int rows, int columns) {
+  top_ = std::clamp(top, 0, lines_);
+  left_ = std::clamp(left, 0, columns_);
+  rows_ = std::clamp(rows, 0, lines_ - top_);
+  cols_ = std::clamp(columns, 0, columns_ - left_);
+  const auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_);
+  // Released, not only emptied: a huge terminal's cells are not kept once it shrinks.
+  std::vector<ShownCell>().swap(shown_);
+  std::vector<ShownCell>().swap(wanted_);
+  std::vector<char>().swap(known_);
+  std::vector<char>().swap(dirty_);
   shown_.assign(cells, ShownCell{});
   wanted_.assign(cells, ShownCell{});
   known_.assign(cells, 0);
@@ -610,7 +638,44 @@ void ScreenWriter::Resize(int lines, int columns) {
 }
 
 std::size_t ScreenWriter::Index(int y, int x) const {
-  return static_cast<std::size_t>(y * columns_ + x);
+  return static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(cols_) +
+         static_cast<std::size_t>(x - left_);
+}
+
+bool ScreenWriter::Tracked(int y, int x) const {
+  return y >= top_ && y < top_ + rows_ && x >= left_ && x < left_ + cols_;
+}
+
+void ScreenWriter::SetMargins(const ShownCell& blank) {
+  if (margin_known_ && margin_ == blank) return;
+  margin_ = blank;
+  margin_known_ = false;
+  margin_dirty_ = true;
+}
+
+// Writes the margins row by row as runs of blanks: they cost bytes by their area, never memory.
+void ScreenWriter::FlushMargins() {
+  margin_dirty_ = false;
+  margin_known_ = true;
+  const auto run = [this](int y, int from, int to) {
+    // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+    if (y == lines_ - 1 && to == columns_ && strings_.am && !strings_.xenl) --to;
+    if (from >= to) return;
+    MoveTo(y, from);
+    SetLook(margin_.look);
+    SetAcs(false);
+    out_.append(static_cast<std::size_t>(to - from), ' ');
+    cursor_x_ = to == columns_ ? -1 : to;
+    if (to == columns_) cursor_y_ = -1;
+  };
+  for (int y = 0; y < lines_; ++y) {
+    if (y < top_ || y >= top_ + rows_ || cols_ == 0) {
+      run(y, 0, columns_);
+    } else {
+      run(y, 0, left_);
+      run(y, left_ + cols_, columns_);
+    }
+  }
 }
 
 void ScreenWriter::Clear(const ShownCell& blank) {
@@ -629,10 +694,13 @@ void ScreenWriter::Clear(const ShownCell& blank) {
   std::fill(known_.begin(), known_.end(), 1);
   std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
   any_dirty_ = !exact && !dirty_.empty();
+  margin_ = blank;
+  margin_known_ = exact;
+  margin_dirty_ = !exact;
 }
 
 void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
-  if (y < 0 || x < 0 || y >= lines_ || x >= columns_) return;
+  if (!Tracked(y, x)) return;
   const std::size_t i = Index(y, x);
   wanted_[i] = cell;
   const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
@@ -713,8 +781,9 @@ void ScreenWriter::MoveTo(int y, int x) {
       // Writing the cells in between again, when they show in the pen's look already.
       std::string again;
       for (int gx = cursor_x_; gx < x; ++gx) {
-        const std::size_t i = Index(y, gx);
-        const bool same = known_[i] != 0 && pen_.known && pen_.acs_known &&
+        const bool tracked = Tracked(y, gx);
+        const std::size_t i = tracked ? Index(y, gx) : 0;
+        const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
                           shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
         if (same) again += GlyphBytes(shown_[i]);
         if (!same || again.size() >= best.size()) {
@@ -731,10 +800,11 @@ void ScreenWriter::MoveTo(int y, int x) {
 }
 
 std::string ScreenWriter::Flush() {
+  if (margin_dirty_) FlushMargins();
   if (any_dirty_) {
     any_dirty_ = false;
-    for (int y = 0; y < lines_; ++y) {
-      for (int x = 0; x < columns_; ++x) {
+    for (int y = top_; y < top_ + rows_; ++y) {
+      for (int x = left_; x < left_ + cols_; ++x) {
         const std::size_t i = Index(y, x);
         if (dirty_[i] == 0) continue;
         dirty_[i] = 0;
@@ -825,7 +895,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::str
     error = "torvel: " + std::string(std::strerror(errno));
     return nullptr;
   }
-  use_tioctl(TRUE);
+  // ncurses only sets the terminal up: it is told no size, so its own screens stay small however
+  // large the terminal is; the size comes from the terminal itself (TakeNewSize).
+  use_env(FALSE);
   SCREEN* screen = newterm(term, stdout, stdin);
   if (screen == nullptr) {
     RestoreSignals();
@@ -858,7 +930,7 @@ TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
   // ncurses sends its start-up strings with its first refresh; from then on the screen writer
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();
-  writer_.Resize(LINES, COLS);
+  TakeNewSize();
   {
     ScreenWriter reset(TerminfoStrings());
     PrepareEmergencyReset(reset.Reset());
@@ -990,9 +1062,14 @@ void TerminalBackend::Suspend() {
 
 void TerminalBackend::TakeNewSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resize_term(size.ws_row, size.ws_col);
-  writer_.Resize(LINES, COLS);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else if (lines_ == 0) {
+    lines_ = LINES;
+    columns_ = COLS;
+  }
+  writer_.Resize(lines_, columns_, false);
   shown_.clear();
   repaint_ = true;
 }
@@ -1014,18 +1091,14 @@ ShownCell TerminalBackend::CellFor(std::uint16_t cell) const {
 }
 
 void TerminalBackend::PutMargins(int shown_rows) {
-  const ShownCell blank = Blank();
-  for (int y = 0; y < LINES; ++y) {
-    const bool inside = y >= layout_.top && y < layout_.top + shown_rows;
-    for (int x = 0; x < COLS; ++x) {
-      if (!inside || x < layout_.left || x >= layout_.left + kColumns) writer_.Put(y, x, blank);
-    }
-  }
+  // Only the model's own cells are tracked: the margins cost no memory however large they are.
+  writer_.Track(layout_.top, layout_.left, shown_rows, kColumns);
+  writer_.SetMargins(Blank());
 }
 
 void TerminalBackend::Render() {
   for (;;) {
-    const Layout layout = PlanLayout(model_, LINES, COLS);
+    const Layout layout = PlanLayout(model_, lines_, columns_);
     if (layout.fits) {
       if (!(layout == layout_)) {
         layout_ = layout;
@@ -1040,8 +1113,8 @@ void TerminalBackend::Render() {
   if (repaint_ || shown_.empty()) {
     // A clear first: the terminal may show anything after a resize or a resume.
     repaint_ = false;
-    writer_.Clear(Blank());
     PutMargins(shown_rows);
+    writer_.Clear(Blank());
     shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
   }
   for (int y = 0; y < shown_rows; ++y) {
@@ -1059,16 +1132,20 @@ void TerminalBackend::Render() {
 
 void TerminalBackend::ShowTooSmall(const Layout& layout) {
   const ShownCell blank = Blank();
-  writer_.Clear(blank);
-  const auto lines = TooSmallMessage(kColumns, layout.need_rows, COLS, LINES, COLS);
+  const auto lines = TooSmallLines(kColumns, layout.need_rows, columns_, lines_);
   const int count = static_cast<int>(lines.size());
-  const int top = std::max(0, (LINES - count) / 2);
-  for (int i = 0; i < count && top + i < LINES; ++i) {
+  const int top = std::max(0, (lines_ - count) / 2);
+  int widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
+  writer_.Track(top, std::max(0, (columns_ - widest) / 2), count, widest);
+  writer_.Clear(blank);
+  writer_.SetMargins(blank);
+  for (int i = 0; i < count && top + i < lines_; ++i) {
     const auto& line = lines[static_cast<std::size_t>(i)];
     const int width = static_cast<int>(line.size());
-    const int left = std::max(0, (COLS - width) / 2);
+    const int left = std::max(0, (columns_ - width) / 2);
     ShownCell cell = blank;
-    for (int x = 0; x < width && left + x < COLS; ++x) {
+    for (int x = 0; x < width && left + x < columns_; ++x) {
       cell.ch = static_cast<wchar_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
       writer_.Put(top + i, left + x, cell);
     }
