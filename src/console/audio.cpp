@@ -12,8 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +45,7 @@ constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device
 // player's first key, and one that does is queued until the device is open.
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
-constexpr auto kCloseLimit = 300ms;  // and for a device that will not close: the program ends anyway
+constexpr auto kCloseLimit = 300ms;  // and a device that will not close: the program ends anyway
 
 // Points stderr at /dev/null while the audio libraries start up: some of them report a missing
 // server or card there, and stderr is the game's screen. Puts it back only if nobody else has

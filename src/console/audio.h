@@ -13,7 +13,7 @@ class ToneSink {
  public:
   virtual ~ToneSink() = default;
   // Queues a tone; never waits: a tone that finds the queue full (a device that stopped taking
-// samples) is dropped.
+  // samples) is dropped.
   virtual void Tone(int hz, int ticks) = 0;
   // A refused key's click: adds nothing while another click still waits or sounds.
   virtual void Click(int hz, int ticks) { Tone(hz, ticks); }

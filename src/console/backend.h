@@ -24,7 +24,7 @@ class Backend {
   virtual std::int64_t NowMs() = 0;
   // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives.
   virtual void Wait(int ms, WaitKind kind) = 0;
-  // Queues a tone of `hz` for `ticks` clock ticks; waits only while the queue is full.
+  // Queues a tone of `hz` for `ticks` clock ticks; never waits.
   virtual void Tone(int hz, int ticks) = 0;
   // A refused key's click, a tone that a click still waiting or sounding makes superfluous. A back
   // end without a sound device of its own logs it as any tone.

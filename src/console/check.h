@@ -5,11 +5,11 @@
 #include "console/fatal.h"
 
 #if defined(TORVEL_CHECKED)
-#define TORVEL_ASSERT(condition)                                  \
-  do {                                                            \
-    if (!(condition)) {                                           \
-      ::torvel::CheckFailed(__FILE__, __LINE__, #condition);      \
-    }                                                             \
+#define TORVEL_ASSERT(condition)                             \
+  do {                                                       \
+    if (!(condition)) {                                      \
+      ::torvel::CheckFailed(__FILE__, __LINE__, #condition); \
+    }                                                        \
   } while (false)
 #else
 #define TORVEL_ASSERT(condition) ((void)0)

@@ -69,8 +69,8 @@ void RunDeathHook() {
 
 void CheckFailed(const char* file, int line, const char* condition) {
   static char message[1024];
-  const int n = std::snprintf(message, sizeof message, "%s:%d: check failed: %s\n", file, line,
-                              condition);
+  const int n =
+      std::snprintf(message, sizeof message, "%s:%d: check failed: %s\n", file, line, condition);
   // The terminal first: on the game's screen the message would vanish with it.
   RunDeathHook();
   if (n > 0) WriteError(std::string_view(message, std::min<std::size_t>(n, sizeof message - 1)));

@@ -10,6 +10,9 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 // The terminfo header names every capability as a macro; these two clash with ordinary words.
 #undef columns
 #undef lines
@@ -81,15 +84,15 @@ struct HandledSignal {
 };
 
 constexpr std::array<HandledSignal, 20> kHandledSignals = {{
-    {SIGINT, SignalKind::kExit},     {SIGTERM, SignalKind::kExit},
-    {SIGHUP, SignalKind::kExit},     {SIGQUIT, SignalKind::kExit},
-    {SIGPIPE, SignalKind::kExit},    {SIGUSR1, SignalKind::kExit},
-    {SIGUSR2, SignalKind::kExit},    {SIGALRM, SignalKind::kExit},
-    {SIGVTALRM, SignalKind::kExit},  {SIGPROF, SignalKind::kExit},
-    {SIGXCPU, SignalKind::kExit},    {SIGXFSZ, SignalKind::kExit},
-    {SIGSEGV, SignalKind::kFault},   {SIGBUS, SignalKind::kFault},
-    {SIGFPE, SignalKind::kFault},    {SIGILL, SignalKind::kFault},
-    {SIGABRT, SignalKind::kFault},   {SIGTSTP, SignalKind::kSuspend},
+    {SIGINT, SignalKind::kExit},      {SIGTERM, SignalKind::kExit},
+    {SIGHUP, SignalKind::kExit},      {SIGQUIT, SignalKind::kExit},
+    {SIGPIPE, SignalKind::kExit},     {SIGUSR1, SignalKind::kExit},
+    {SIGUSR2, SignalKind::kExit},     {SIGALRM, SignalKind::kExit},
+    {SIGVTALRM, SignalKind::kExit},   {SIGPROF, SignalKind::kExit},
+    {SIGXCPU, SignalKind::kExit},     {SIGXFSZ, SignalKind::kExit},
+    {SIGSEGV, SignalKind::kFault},    {SIGBUS, SignalKind::kFault},
+    {SIGFPE, SignalKind::kFault},     {SIGILL, SignalKind::kFault},
+    {SIGABRT, SignalKind::kFault},    {SIGTSTP, SignalKind::kSuspend},
     {SIGCONT, SignalKind::kContinue}, {SIGWINCH, SignalKind::kResize},
 }};
 std::array<struct sigaction, kHandledSignals.size()> g_previous{};
@@ -225,8 +228,8 @@ bool InstallSignals() {
     sigaction(number, nullptr, &g_previous[i]);
     // A signal ignored from the start (a run under nohup, a shell without job control) stays
     // ignored; SIGALRM is the exit deadline's own timer, and a fault is never really ignored.
-    g_installed[i] = g_previous[i].sa_handler != SIG_IGN || number == SIGALRM ||
-                     kind == SignalKind::kFault;
+    g_installed[i] =
+        g_previous[i].sa_handler != SIG_IGN || number == SIGALRM || kind == SignalKind::kFault;
     // A request to end interrupts a write that waits on a terminal that stopped reading.
     action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART);
     if (g_installed[i]) sigaction(number, &action, nullptr);
@@ -235,6 +238,10 @@ bool InstallSignals() {
   const sigset_t handled = HandledSet();
   pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
   SetDeathHook(&EmergencyRestore);
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's report ends the process without a signal.
+  __sanitizer_set_death_callback(&EmergencyRestore);
+#endif
   return true;
 }
 
@@ -246,6 +253,9 @@ void RestoreSignals() {
   pthread_sigmask(SIG_BLOCK, &handled, &before);
   DisarmExitDeadline();
   SetDeathHook(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(nullptr);
+#endif
   g_taken = false;
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
     if (g_installed[i]) sigaction(kHandledSignals[i].number, &g_previous[i], nullptr);
@@ -262,7 +272,8 @@ std::string Capability(const char* name);
 
 // Prepares what EmergencyRestore sends, from the terminal's own strings.
 void PrepareEmergencyReset(const std::string& reset) {
-  std::string bytes = "\x18" + reset + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  std::string bytes =
+      "\x18" + reset + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
   g_reset_size = std::min(bytes.size(), sizeof g_reset_bytes);
   std::memcpy(g_reset_bytes, bytes.data(), g_reset_size);
 }
@@ -1003,7 +1014,8 @@ void TerminalBackend::Send(const std::string& bytes) {
   while (done < bytes.size()) {
     // Once the program is ending, a terminal that takes nothing gets a short while only.
     if (g_exit_signal.load() != 0 && give_up < 0) give_up = SteadyMs() + kExitSendMs;
-    const int wait = give_up < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(give_up - SteadyMs(), 0));
+    const int wait =
+        give_up < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(give_up - SteadyMs(), 0));
     // A terminal left non-blocking, or a full one, is waited for, together with the signals.
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {g_wake_read, POLLIN, 0}};
     const int ready = poll(fds, 2, wait);

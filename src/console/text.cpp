@@ -27,7 +27,10 @@ std::string Printable(std::string_view text) {
       continue;
     }
     // The length and the smallest code point of a UTF-8 sequence with this lead byte.
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
+                               : lead >= 0xE0               ? 3
+                               : lead >= 0xC2               ? 2
+                                                            : 0;
     char32_t cp = length == 4 ? lead & 0x07U : length == 3 ? lead & 0x0FU : lead & 0x1FU;
     bool valid = length != 0 && lead < 0xF5 && i + length <= text.size();
     for (std::size_t k = 1; valid && k < length; ++k) {

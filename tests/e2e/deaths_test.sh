@@ -7,8 +7,14 @@ export LC_ALL=C.UTF-8
 MENU="Kies een mogelijkheid"
 GAME=$(printf '%q' "$TORVEL_BIN")
 
+# Under AddressSanitizer a fault goes on to the sanitizer's own handler, which reports it and
+# exits with 1; the terminal is given back first all the same.
+sanitized=0
+ldd "$TORVEL_BIN" 2>/dev/null | grep -q libasan && sanitized=1
+
 # Signals sent from outside: signal, exit status.
 while read -r sig status; do
+  ((sanitized)) && [[ $sig =~ ^(SEGV|BUS|FPE)$ ]] && status=1
   start 80 25 -- --mute
   wait_for "$MENU"
   pid=$(game_pid)
@@ -36,7 +42,11 @@ TABLE
 # Deaths from inside: a failed check shows its message on the normal screen; a real crash.
 DRIVER=${TORVEL_CRASH_DRIVER:-}
 if [[ -x $DRIVER ]]; then
-  for how in check:134 segv:139; do
+  # Under the sanitizers a null store is reported as undefined behaviour, which ends the process
+  # by _exit without a signal: only the unsanitized build meets the real fault.
+  cases=(check:134)
+  ((sanitized)) || cases+=(segv:139)
+  for how in "${cases[@]}"; do
     start_command 80 25 "$(printf '%q' "$DRIVER") ${how%%:*}"
     wait_for "KLAAR VOOR DE VAL"
     keys x

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-
 #include <string>
 #include <vector>
 
@@ -24,21 +23,29 @@ TEST(PrintableTest, ControlsAndBrokenBytesShowAsQuestionMarks) {
   const std::vector<Case> cases = {
       {"xterm-256color", "xterm-256color"},
       {"\x1b]2;PWNED\a\x1b[31m", "?]2;PWNED??[31m"},
-      {"a\x7f" "b", "a?b"},
-      {"\x9b" "31m", "?31m"},                // a raw C1 CSI
-      {"\xc2\x9b" "31m", "??31m"},           // the same CSI encoded in UTF-8
-      {"\xc2\x85", "??"},                    // NEL encoded
+      {"a\x7f"
+       "b",
+       "a?b"},
+      {"\x9b"
+       "31m",
+       "?31m"},  // a raw C1 CSI
+      {"\xc2\x9b"
+       "31m",
+       "??31m"},           // the same CSI encoded in UTF-8
+      {"\xc2\x85", "??"},  // NEL encoded
       {"caf\xc3\xa9 \xe2\x82\xac \xe2\x99\xa5", "caf\xc3\xa9 \xe2\x82\xac \xe2\x99\xa5"},
-      {"\xc2\xa0", "\xc2\xa0"},              // the first code point past C1 stays
-      {"\xc0\xaf", "??"},                    // an overlong '/'
-      {"\xe2\x82", "??"},                    // a character cut short
-      {"\xed\xa0\x80", "???"},               // a surrogate
+      {"\xc2\xa0", "\xc2\xa0"},  // the first code point past C1 stays
+      {"\xc0\xaf", "??"},        // an overlong '/'
+      {"\xe2\x82", "??"},        // a character cut short
+      {"\xed\xa0\x80", "???"},   // a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.out) << c.in;
 }
 
 TEST(PrintableTest, ArgumentsInMessagesAreCleanedOfC1ControlsToo) {
-  const auto line = ParseCommandLine({"--\xc2\x9b" "31m"});
+  const auto line =
+      ParseCommandLine({"--\xc2\x9b"
+                        "31m"});
   EXPECT_EQ(line.error.find("\xc2\x9b"), std::string::npos);
   EXPECT_NE(line.error.find("'--??31m'"), std::string::npos) << line.error;
 }
@@ -50,9 +57,8 @@ TEST(TooSmallLinesTest, ShowsWhatFitsWithoutCuttingAWord) {
     bool blank = false;
   };
   const std::vector<Case> cases = {
-      {1, 1, {}, true},          {2, 2, {}, true},       {4, 3, {}, true},
-      {5, 1, {"80x25"}},         {9, 2, {"80x25"}},      {40, 1, {"80x25"}},
-      {79, 24, {}},              {40, 12, {}},
+      {1, 1, {}, true},  {2, 2, {}, true},   {4, 3, {}, true}, {5, 1, {"80x25"}},
+      {9, 2, {"80x25"}}, {40, 1, {"80x25"}}, {79, 24, {}},     {40, 12, {}},
   };
   for (const auto& c : cases) {
     const auto shown = TooSmallLines(80, 25, c.columns, c.lines);
