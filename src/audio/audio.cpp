@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -36,7 +37,6 @@ using namespace std::chrono_literals;
 constexpr std::size_t kQueueTones = 64;
 constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferSamples = 1024;  // about 21 ms a callback
-constexpr auto kFullWait = 2000ms;       // a Tone call waits no longer for room in the queue
 constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device still opening
 // Loading the sound libraries beside the program's own start-up still delays its first screen by
 // a few milliseconds, through the locks the two threads share in the loader and the kernel; even
@@ -45,6 +45,7 @@ constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device
 // player's first key, and one that does is queued until the device is open.
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
+constexpr auto kCloseLimit = 300ms;  // and a device that will not close: the program ends anyway
 
 // Points stderr at /dev/null while the audio libraries start up: some of them report a missing
 // server or card there, and stderr is the game's screen. Puts it back only if nobody else has
@@ -237,6 +238,25 @@ void OpenDevice(const std::shared_ptr<Device>& device) {
   }
 }
 
+// A thread that runs `body` with every signal blocked, so that only the main thread answers
+// them, also in the threads the sound libraries start from it. Throws std::system_error when no
+// thread can be made.
+template <typename Body>
+std::thread QuietThread(Body body) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  try {
+    std::thread thread(std::move(body));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+}
+
 template <typename Done>
 void WaitUntil(Done done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -257,11 +277,21 @@ class DeviceSink final : public ToneSink {
     if (ticks <= 0 || state == AudioState::kSilent) {
       return;
     }
-    device_->queue.Push({hz, ticks}, state == AudioState::kPlaying ? kFullWait : 0ms);
+    device_->queue.Push({hz, ticks}, 0ms);
+  }
+  void Click(int hz, int ticks) override {
+    if (device_->state.load() != AudioState::kSilent) device_->queue.PushClick({hz, ticks});
   }
   AudioState State() const override { return device_->state.load(); }
   void Begin() override {
-    if (!opener_.joinable()) opener_ = std::thread(OpenDevice, device_);
+    if (opener_.joinable() || device_->state.load() == AudioState::kSilent) return;
+    try {
+      opener_ = QuietThread([device = device_] { OpenDevice(device); });
+    } catch (const std::system_error&) {
+      // No thread to open the device on (a process or memory limit): the game plays silent.
+      device_->state = AudioState::kSilent;
+      device_->queue.Clear();
+    }
   }
 
  private:
@@ -292,7 +322,23 @@ DeviceSink::~DeviceSink() {
   WaitUntil([&] { return device_->queue.Empty() && stream.Idle(); }, kDrainLimit);
   stream.RequestStop();
   WaitUntil([&] { return stream.Idle(); }, kFadeLimit);
-  CloseQuietly(device_->sdl, device_->id);
+  // A device that stopped taking samples can hang its close for good: the close gets a deadline,
+  // after which the program goes on without it.
+  auto closed = std::make_shared<std::atomic<bool>>(false);
+  try {
+    std::thread closer = QuietThread([device = device_, closed] {
+      CloseQuietly(device->sdl, device->id);
+      closed->store(true);
+    });
+    WaitUntil([&] { return closed->load(); }, kCloseLimit);
+    if (closed->load()) {
+      closer.join();
+    } else {
+      closer.detach();
+    }
+  } catch (const std::system_error&) {
+    // No thread for it: leave the device to the end of the process.
+  }
 }
 
 #endif  // TORVEL_HAVE_SDL2

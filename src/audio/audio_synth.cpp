@@ -60,12 +60,25 @@ bool ToneQueue::Empty() const {
   return size_ == 0;
 }
 
+bool ToneQueue::PushClick(ToneRequest tone) {
+  if (tone.ticks <= 0) return false;
+  tone.click = true;
+  bool idle = false;
+  if (!click_busy_.compare_exchange_strong(idle, true)) return false;
+  if (!Push(tone, std::chrono::milliseconds(0))) {
+    click_busy_.store(false);
+    return false;
+  }
+  return true;
+}
+
 void ToneQueue::Clear() {
   {
     std::lock_guard lock(mutex_);
     head_ = 0;
     size_ = 0;
   }
+  click_busy_.store(false);
   not_full_.notify_all();
 }
 
@@ -140,6 +153,7 @@ void ToneStream::StartTone(ToneRequest tone) {
   remaining_ = halves * half_period;
   lag_ += remaining_ - exact;
   active_ = true;
+  click_ = tone.click;
   ending_decided_ = false;
   fading_out_ = false;
 }
@@ -160,6 +174,10 @@ void ToneStream::DecideEnding() {
 
 void ToneStream::EndTone() {
   active_ = false;
+  if (click_) {
+    click_ = false;
+    queue_.ClickDone();
+  }
   if (!next_) {
     return;
   }

@@ -35,7 +35,7 @@ void InitDisplay(Game& g) {
 }
 
 void Click(Game& g) {
-  g.con.Tone(200, 2);
+  g.con.Click(200, 2);
 }
 
 void SetScheme(Game& g, int scheme) {

@@ -1,15 +1,18 @@
 // The program: reads the command line, takes over the terminal, plays until choice 9, and gives
 // the terminal back as it found it, also when a signal ends the run.
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
 #include "console/console.h"
+#include "console/fatal.h"
 #include "record/game_state.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -29,20 +32,36 @@ int Play(torvel::TerminalBackend& terminal, const torvel::StartOptions& options)
   return 0;
 }
 
+void PrintError(const std::string& message) {
+  torvel::WriteError(message + "\n");
+}
+
+// Writes the text of --help or --version; a standard output that was closed, is full or fails
+// is an error.
+int PrintText(const std::string& text, bool stdout_was_closed) {
+  if (!stdout_was_closed && std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+    return 0;
+  const int error = stdout_was_closed ? EBADF : errno;
+  PrintError("torvel: schrijven naar de standaarduitvoer is mislukt: " +
+             std::string(std::strerror(error)));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor: a closed 0, 1 or 2 would be taken by the first one.
+  const unsigned closed = torvel::OpenStandardDescriptors();
+  torvel::KeepErrorOutput();
   std::setlocale(LC_ALL, "");
   const auto line = torvel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case torvel::CommandLine::Action::kHelp:
-      std::fputs(torvel::UsageText().c_str(), stdout);
-      return 0;
+      return PrintText(torvel::UsageText(), (closed & 2U) != 0);
     case torvel::CommandLine::Action::kVersion:
-      std::fputs(torvel::VersionText().c_str(), stdout);
-      return 0;
+      return PrintText(torvel::VersionText(), (closed & 2U) != 0);
     case torvel::CommandLine::Action::kError:
-      std::fprintf(stderr, "%s\n", line.error.c_str());
+      PrintError(line.error);
       return torvel::kUsageErrorStatus;
     case torvel::CommandLine::Action::kRun:
       break;
@@ -50,7 +69,7 @@ int main(int argc, char** argv) {
 
   std::string error = torvel::TerminalBackend::CheckTerminal();
   if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return 1;
   }
   // Only starts a thread: the sound libraries load in the background once the first screen is
@@ -58,7 +77,7 @@ int main(int argc, char** argv) {
   const auto tones = torvel::OpenAudio(line.mute);
   auto terminal = torvel::TerminalBackend::Open(*tones, error);
   if (!terminal) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return 1;
   }
   torvel::StartOptions options;
@@ -70,7 +89,7 @@ int main(int argc, char** argv) {
     signal_number = Play(*terminal, options);
   } catch (const std::exception& failure) {
     terminal->Restore();
-    std::fprintf(stderr, "torvel: interne fout: %s\n", failure.what());
+    PrintError("torvel: interne fout: " + std::string(failure.what()));
     return 1;
   }
   terminal->Restore();

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "console/text.h"
+
 namespace torvel {
 namespace {
 
@@ -19,11 +21,7 @@ CommandLine Error(std::string message) {
 // An argument as the message shows it: control characters (an escape sequence typed or pasted
 // into the command line) would reach the terminal as commands, so they show as '?'.
 std::string Shown(std::string_view arg) {
-  std::string out(arg);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return "'" + out + "'";
+  return "'" + Printable(arg) + "'";
 }
 
 // A whole number of 0 or more that fits the seed, written in decimal digits only.

@@ -347,6 +347,8 @@ std::string KeyDecoder::NextKey() {
 }
 
 void KeyDecoder::Emit(std::string key) {
+  // As a PC's keyboard buffer: keys beyond what it holds are lost, so a flood costs no memory.
+  if (keys_.size() >= kMaxKeys) return;
   keys_.push_back(std::move(key));
 }
 

@@ -4,15 +4,21 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 // The terminfo header names every capability as a macro; these two clash with ordinary words.
 #undef columns
 #undef lines
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +30,8 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/fatal.h"
+#include "console/text.h"
 
 namespace torvel {
 
@@ -41,38 +49,161 @@ constexpr std::array<int, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GR
 constexpr std::uint32_t kNotShown = 0xFFFFFFFF;
 
 // Signal handlers can reach only process-wide state: these flags, the write end of the pipe
-// that wakes the idle wait, and the handlers that were in place before the terminal was taken.
-volatile std::sig_atomic_t g_exit_signal = 0;
-volatile std::sig_atomic_t g_resized = 0;
-volatile std::sig_atomic_t g_suspend = 0;
-volatile std::sig_atomic_t g_continued = 0;
+// that wakes the idle wait, the bytes and modes that give the terminal back in an emergency, and
+// the handlers that were in place before the terminal was taken. Lock-free atomics, because the
+// flags are read by the main loop while a handler may write them.
+std::atomic<int> g_exit_signal{0};
+std::atomic<bool> g_resized{false};
+std::atomic<bool> g_suspend{false};
+std::atomic<bool> g_continued{false};
+std::atomic<int> g_wake_write{-1};
 int g_wake_read = -1;
-int g_wake_write = -1;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-constexpr std::array<int, 7> kHandledSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                                SIGTSTP, SIGCONT, SIGWINCH};
+// The terminal is ours (taken and not suspended): an emergency restore has work to do.
+std::atomic<bool> g_taken{false};
+termios g_shell_modes{};
+bool g_have_shell_modes = false;
+// What gives the terminal back: cancel a half-sent sequence, reset the pen, show the cursor,
+// leave the alternate screen. Filled before the terminal is taken.
+char g_reset_bytes[512];
+std::size_t g_reset_size = 0;
+
+// How the program answers a signal.
+enum class SignalKind {
+  kExit,     // the main loop gives the terminal back and ends by the same signal
+  kFault,    // the handler gives the terminal back and the signal goes on to its old action
+  kSuspend,  // Ctrl-Z
+  kContinue,
+  kResize,
+};
+
+struct HandledSignal {
+  int number;
+  SignalKind kind;
+};
+
+constexpr std::array<HandledSignal, 20> kHandledSignals = {{
+    {SIGINT, SignalKind::kExit},      {SIGTERM, SignalKind::kExit},
+    {SIGHUP, SignalKind::kExit},      {SIGQUIT, SignalKind::kExit},
+    {SIGPIPE, SignalKind::kExit},     {SIGUSR1, SignalKind::kExit},
+    {SIGUSR2, SignalKind::kExit},     {SIGALRM, SignalKind::kExit},
+    {SIGVTALRM, SignalKind::kExit},   {SIGPROF, SignalKind::kExit},
+    {SIGXCPU, SignalKind::kExit},     {SIGXFSZ, SignalKind::kExit},
+    {SIGSEGV, SignalKind::kFault},    {SIGBUS, SignalKind::kFault},
+    {SIGFPE, SignalKind::kFault},     {SIGILL, SignalKind::kFault},
+    {SIGABRT, SignalKind::kFault},    {SIGTSTP, SignalKind::kSuspend},
+    {SIGCONT, SignalKind::kContinue}, {SIGWINCH, SignalKind::kResize},
+}};
 std::array<struct sigaction, kHandledSignals.size()> g_previous{};
 std::array<bool, kHandledSignals.size()> g_installed{};
 
-extern "C" void OnSignal(int signal_number) {
-  const int saved_errno = errno;
-  switch (signal_number) {
-    case SIGWINCH:
-      g_resized = 1;
-      break;
-    case SIGTSTP:
-      g_suspend = 1;
-      break;
-    case SIGCONT:
-      g_continued = 1;
-      break;
-    default:
-      if (g_exit_signal == 0) g_exit_signal = signal_number;
-      break;
+// How long an exit may take in all before the handler gives the terminal back itself: a
+// terminal that stopped reading cannot keep the program alive.
+constexpr int kExitDeadlineMs = 500;
+// How long, once an exit is under way, one Send waits for a terminal that takes nothing.
+constexpr int kExitSendMs = 100;
+
+sigset_t HandledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const auto& handled : kHandledSignals) sigaddset(&set, handled.number);
+  return set;
+}
+
+std::size_t IndexOf(int signal_number) {
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    if (kHandledSignals[i].number == signal_number) return i;
   }
-  if (g_wake_write >= 0) {
+  return kHandledSignals.size();
+}
+
+// Async-signal-safe: gives the terminal back without waiting on it. The bytes go out only as
+// far as the terminal takes them at once; the modes are set without waiting for the output.
+void EmergencyRestore() {
+  if (!g_taken.exchange(false)) return;
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < g_reset_size) {
+    const ssize_t n = write(STDOUT_FILENO, g_reset_bytes + done, g_reset_size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+}
+
+// Lets `signal_number` take the action it had before ours (its default where it was ignored).
+void PassOn(int signal_number) {
+  const std::size_t i = IndexOf(signal_number);
+  struct sigaction action {};
+  if (i < kHandledSignals.size() && g_installed[i] && g_previous[i].sa_handler != SIG_IGN) {
+    action = g_previous[i];
+  } else {
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+  }
+  sigaction(signal_number, &action, nullptr);
+}
+
+void ArmExitDeadline() {
+  itimerval timer{};
+  timer.it_value.tv_sec = kExitDeadlineMs / 1000;
+  timer.it_value.tv_usec = (kExitDeadlineMs % 1000) * 1000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void DisarmExitDeadline() {
+  itimerval timer{};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+extern "C" void OnSignal(int signal_number, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  const std::size_t i = IndexOf(signal_number);
+  const SignalKind kind = i < kHandledSignals.size() ? kHandledSignals[i].kind : SignalKind::kExit;
+  switch (kind) {
+    case SignalKind::kFault:
+      EmergencyRestore();
+      PassOn(signal_number);
+      // A fault the processor raised comes again when the instruction runs again; one that was
+      // sent is sent again. It is blocked until this handler returns.
+      if (info == nullptr || info->si_code <= 0) raise(signal_number);
+      errno = saved_errno;
+      return;
+    case SignalKind::kResize:
+      g_resized = true;
+      break;
+    case SignalKind::kSuspend:
+      g_suspend = true;
+      break;
+    case SignalKind::kContinue:
+      g_continued = true;
+      break;
+    case SignalKind::kExit: {
+      int none = 0;
+      if (g_exit_signal.compare_exchange_strong(none, signal_number)) {
+        ArmExitDeadline();
+      } else if (signal_number == SIGALRM) {
+        // The orderly exit did not finish in time: give the terminal back from here and end.
+        EmergencyRestore();
+        const int first = g_exit_signal.load();
+        PassOn(first);
+        raise(first);
+      }
+      break;
+    }
+  }
+  const int wake = g_wake_write.load();
+  if (wake >= 0) {
     const char byte = 0;
-    if (write(g_wake_write, &byte, 1) < 0) {
+    if (write(wake, &byte, 1) < 0) {
       // A full pipe already holds a wake-up.
     }
   }
@@ -85,32 +216,66 @@ bool InstallSignals() {
   g_wake_read = fds[0];
   g_wake_write = fds[1];
   g_exit_signal = 0;
-  g_resized = 0;
-  g_suspend = 0;
-  g_continued = 0;
+  g_resized = false;
+  g_suspend = false;
+  g_continued = false;
   struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_sigaction = OnSignal;
+  // No handler interrupts another, so an emergency restore runs whole.
+  action.sa_mask = HandledSet();
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    const int number = kHandledSignals[i];
+    const auto [number, kind] = kHandledSignals[i];
     sigaction(number, nullptr, &g_previous[i]);
     // A signal ignored from the start (a run under nohup, a shell without job control) stays
-    // ignored.
-    g_installed[i] = g_previous[i].sa_handler != SIG_IGN;
+    // ignored; SIGALRM is the exit deadline's own timer, and a fault is never really ignored.
+    g_installed[i] =
+        g_previous[i].sa_handler != SIG_IGN || number == SIGALRM || kind == SignalKind::kFault;
+    // A request to end interrupts a write that waits on a terminal that stopped reading.
+    action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART);
     if (g_installed[i]) sigaction(number, &action, nullptr);
   }
+  // A parent may have left some of them blocked; the program answers them all.
+  const sigset_t handled = HandledSet();
+  pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
+  SetDeathHook(&EmergencyRestore);
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's report ends the process without a signal.
+  __sanitizer_set_death_callback(&EmergencyRestore);
+#endif
   return true;
 }
 
+// Only the main thread answers the handled signals (every other thread blocks them), and it
+// blocks them here while the handlers and the pipe go away: no handler can run meanwhile.
 void RestoreSignals() {
+  const sigset_t handled = HandledSet();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &handled, &before);
+  DisarmExitDeadline();
+  SetDeathHook(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  g_taken = false;
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    if (g_installed[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+    if (g_installed[i]) sigaction(kHandledSignals[i].number, &g_previous[i], nullptr);
     g_installed[i] = false;
   }
+  const int wake = g_wake_write.exchange(-1);
   close(g_wake_read);
-  close(g_wake_write);
-  g_wake_read = g_wake_write = -1;
+  close(wake);
+  g_wake_read = -1;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+std::string Capability(const char* name);
+
+// Prepares what EmergencyRestore sends, from the terminal's own strings.
+void PrepareEmergencyReset(const std::string& reset) {
+  std::string bytes =
+      "\x18" + reset + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  g_reset_size = std::min(bytes.size(), sizeof g_reset_bytes);
+  std::memcpy(g_reset_bytes, bytes.data(), g_reset_size);
 }
 
 std::int64_t LocalDayMs() {
@@ -371,6 +536,20 @@ std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int co
   return Wrap(text, width);
 }
 
+std::vector<std::string> TooSmallLines(int need_columns, int need_rows, int columns, int lines) {
+  const auto whole = TooSmallMessage(need_columns, need_rows, columns, lines, 1 << 20);
+  const auto wrapped = TooSmallMessage(need_columns, need_rows, columns, lines, columns);
+  std::string joined;
+  for (const auto& line : wrapped) joined += (joined.empty() ? "" : " ") + line;
+  // The whole message where it fits with no word cut.
+  if (!wrapped.empty() && static_cast<int>(wrapped.size()) <= lines && whole.size() == 1 &&
+      joined == whole.front())
+    return wrapped;
+  const std::string size = std::to_string(need_columns) + "x" + std::to_string(need_rows);
+  if (static_cast<int>(size.size()) <= columns && lines >= 1) return {size};
+  return {};
+}
+
 namespace {
 
 // A terminfo string with its parameters filled in.
@@ -416,10 +595,24 @@ bool HasAttributes(const CellLook& look) {
 
 ScreenWriter::ScreenWriter(TermStrings strings) : strings_(std::move(strings)) {}
 
-void ScreenWriter::Resize(int lines, int columns) {
+void ScreenWriter::Resize(int lines, int columns, bool track_all) {
   lines_ = std::max(lines, 0);
   columns_ = std::max(columns, 0);
-  const auto cells = static_cast<std::size_t>(lines_ * columns_);
+  margin_known_ = margin_dirty_ = false;
+  Track(0, 0, track_all ? lines_ : 0, track_all ? columns_ : 0);
+}
+
+void ScreenWriter::Track(int top, int left, int rows, int columns) {
+  top_ = std::clamp(top, 0, lines_);
+  left_ = std::clamp(left, 0, columns_);
+  rows_ = std::clamp(rows, 0, lines_ - top_);
+  cols_ = std::clamp(columns, 0, columns_ - left_);
+  const auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_);
+  // Released, not only emptied: a huge terminal's cells are not kept once it shrinks.
+  std::vector<ShownCell>().swap(shown_);
+  std::vector<ShownCell>().swap(wanted_);
+  std::vector<char>().swap(known_);
+  std::vector<char>().swap(dirty_);
   shown_.assign(cells, ShownCell{});
   wanted_.assign(cells, ShownCell{});
   known_.assign(cells, 0);
@@ -430,7 +623,44 @@ void ScreenWriter::Resize(int lines, int columns) {
 }
 
 std::size_t ScreenWriter::Index(int y, int x) const {
-  return static_cast<std::size_t>(y * columns_ + x);
+  return static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(cols_) +
+         static_cast<std::size_t>(x - left_);
+}
+
+bool ScreenWriter::Tracked(int y, int x) const {
+  return y >= top_ && y < top_ + rows_ && x >= left_ && x < left_ + cols_;
+}
+
+void ScreenWriter::SetMargins(const ShownCell& blank) {
+  if (margin_known_ && margin_ == blank) return;
+  margin_ = blank;
+  margin_known_ = false;
+  margin_dirty_ = true;
+}
+
+// Writes the margins row by row as runs of blanks: they cost bytes by their area, never memory.
+void ScreenWriter::FlushMargins() {
+  margin_dirty_ = false;
+  margin_known_ = true;
+  const auto run = [this](int y, int from, int to) {
+    // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+    if (y == lines_ - 1 && to == columns_ && strings_.am && !strings_.xenl) --to;
+    if (from >= to) return;
+    MoveTo(y, from);
+    SetLook(margin_.look);
+    SetAcs(false);
+    out_.append(static_cast<std::size_t>(to - from), ' ');
+    cursor_x_ = to == columns_ ? -1 : to;
+    if (to == columns_) cursor_y_ = -1;
+  };
+  for (int y = 0; y < lines_; ++y) {
+    if (y < top_ || y >= top_ + rows_ || cols_ == 0) {
+      run(y, 0, columns_);
+    } else {
+      run(y, 0, left_);
+      run(y, left_ + cols_, columns_);
+    }
+  }
 }
 
 void ScreenWriter::Clear(const ShownCell& blank) {
@@ -449,10 +679,13 @@ void ScreenWriter::Clear(const ShownCell& blank) {
   std::fill(known_.begin(), known_.end(), 1);
   std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
   any_dirty_ = !exact && !dirty_.empty();
+  margin_ = blank;
+  margin_known_ = exact;
+  margin_dirty_ = !exact;
 }
 
 void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
-  if (y < 0 || x < 0 || y >= lines_ || x >= columns_) return;
+  if (!Tracked(y, x)) return;
   const std::size_t i = Index(y, x);
   wanted_[i] = cell;
   const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
@@ -533,8 +766,9 @@ void ScreenWriter::MoveTo(int y, int x) {
       // Writing the cells in between again, when they show in the pen's look already.
       std::string again;
       for (int gx = cursor_x_; gx < x; ++gx) {
-        const std::size_t i = Index(y, gx);
-        const bool same = known_[i] != 0 && pen_.known && pen_.acs_known &&
+        const bool tracked = Tracked(y, gx);
+        const std::size_t i = tracked ? Index(y, gx) : 0;
+        const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
                           shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
         if (same) again += GlyphBytes(shown_[i]);
         if (!same || again.size() >= best.size()) {
@@ -551,10 +785,11 @@ void ScreenWriter::MoveTo(int y, int x) {
 }
 
 std::string ScreenWriter::Flush() {
+  if (margin_dirty_) FlushMargins();
   if (any_dirty_) {
     any_dirty_ = false;
-    for (int y = 0; y < lines_; ++y) {
-      for (int x = 0; x < columns_; ++x) {
+    for (int y = top_; y < top_ + rows_; ++y) {
+      for (int x = left_; x < left_ + cols_; ++x) {
         const std::size_t i = Index(y, x);
         if (dirty_[i] == 0) continue;
         dirty_[i] = 0;
@@ -591,6 +826,24 @@ std::string ScreenWriter::Reset() {
   return out;
 }
 
+namespace {
+
+// No terminfo name is longer; a longer TERM is an unknown type, whatever the lookup says.
+constexpr std::size_t kLongestTermName = 128;
+constexpr std::size_t kShownTermBytes = 40;
+
+// The terminal type as a message shows it: cleaned of control characters, which would act on the
+// terminal, and cut to what a line can hold.
+std::string ShownTerm(const char* term) {
+  std::string shown = Printable(term);
+  if (shown.size() <= kShownTermBytes) return shown;
+  std::size_t cut = kShownTermBytes;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+  return shown.substr(0, cut) + "...";
+}
+
+}  // namespace
+
 std::string TerminalBackend::CheckTerminal() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     return "torvel: de invoer en de uitvoer moeten een terminal zijn; start het spel in een "
@@ -601,16 +854,18 @@ std::string TerminalBackend::CheckTerminal() {
     return "torvel: de omgevingsvariabele TERM is niet gezet, dus het terminaltype is onbekend.";
   // Look the terminal type up first: newterm would otherwise end the program on its own.
   int status = 0;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return status == -1 ? "torvel: de terminfo-database is niet te vinden."
-                        : "torvel: het terminaltype '" + std::string(term) + "' is onbekend.";
+  const bool too_long = std::strlen(term) > kLongestTermName;
+  if (too_long || setupterm(term, STDOUT_FILENO, &status) != OK) {
+    return status == -1 && !too_long
+               ? "torvel: de terminfo-database is niet te vinden."
+               : "torvel: het terminaltype '" + ShownTerm(term) + "' is onbekend.";
   }
   const char* cup = tigetstr("cup");
   const bool can_address =
       cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
   del_curterm(cur_term);
   if (!can_address) {
-    return "torvel: het terminaltype '" + std::string(term) +
+    return "torvel: het terminaltype '" + ShownTerm(term) +
            "' kan de cursor niet verplaatsen; het spel heeft een volledig scherm nodig.";
   }
   return {};
@@ -620,15 +875,18 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::str
   error = CheckTerminal();
   if (!error.empty()) return nullptr;
   const char* term = std::getenv("TERM");
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
   if (!InstallSignals()) {
     error = "torvel: " + std::string(std::strerror(errno));
     return nullptr;
   }
-  use_tioctl(TRUE);
+  // ncurses only sets the terminal up: it is told no size, so its own screens stay small however
+  // large the terminal is; the size comes from the terminal itself (TakeNewSize).
+  use_env(FALSE);
   SCREEN* screen = newterm(term, stdout, stdin);
   if (screen == nullptr) {
     RestoreSignals();
-    error = "torvel: de terminal '" + std::string(term) + "' is niet te gebruiken.";
+    error = "torvel: de terminal '" + ShownTerm(term) + "' is niet te gebruiken.";
     return nullptr;
   }
   const char* codeset = nl_langinfo(CODESET);
@@ -657,7 +915,12 @@ TerminalBackend::TerminalBackend(ToneSink& tones, void* screen, bool utf8)
   // ncurses sends its start-up strings with its first refresh; from then on the screen writer
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();
-  writer_.Resize(LINES, COLS);
+  TakeNewSize();
+  {
+    ScreenWriter reset(TerminfoStrings());
+    PrepareEmergencyReset(reset.Reset());
+  }
+  g_taken = true;
   // Colours are sent only with the cells that use them, so a monochrome run sends none at all.
   if (has_colors() && !Capability("setaf").empty() && !Capability("setab").empty()) {
     const int colours = tigetnum("colors");
@@ -696,6 +959,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
+  g_taken = false;
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
@@ -720,30 +984,41 @@ void TerminalBackend::SetMonochrome(bool monochrome) {
 
 void TerminalBackend::Send(const std::string& bytes) {
   std::size_t done = 0;
+  std::int64_t give_up = -1;
   while (done < bytes.size()) {
+    // Once the program is ending, a terminal that takes nothing gets a short while only.
+    if (g_exit_signal.load() != 0 && give_up < 0) give_up = SteadyMs() + kExitSendMs;
+    const int wait =
+        give_up < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(give_up - SteadyMs(), 0));
+    // A terminal left non-blocking, or a full one, is waited for, together with the signals.
+    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {g_wake_read, POLLIN, 0}};
+    const int ready = poll(fds, 2, wait);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready == 0 && give_up >= 0) return;
+    if ((fds[1].revents & POLLIN) != 0) DrainWakeups();
+    // A terminal that went away is noticed by the input side.
+    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+    if ((fds[0].revents & POLLOUT) == 0) continue;
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
     } else {
-      // A terminal that went away is noticed by the input side.
       return;
     }
   }
 }
 
 bool TerminalBackend::HandleSignals(bool render) {
-  if (g_exit_signal != 0) throw TerminalExit{g_exit_signal};
+  if (const int number = g_exit_signal.load(); number != 0) throw TerminalExit{number};
   bool changed = false;
-  if (g_suspend != 0) {
-    g_suspend = 0;
+  if (g_suspend.exchange(false)) {
     Suspend();
     changed = true;
   }
-  if (g_continued != 0 || g_resized != 0) {
-    g_continued = 0;
-    g_resized = 0;
+  const bool continued = g_continued.exchange(false);
+  if (g_resized.exchange(false) || continued) {
     TakeNewSize();
     changed = true;
   }
@@ -752,6 +1027,7 @@ bool TerminalBackend::HandleSignals(bool render) {
 }
 
 void TerminalBackend::Suspend() {
+  g_taken = false;
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
@@ -763,7 +1039,8 @@ void TerminalBackend::Suspend() {
   raise(SIGTSTP);
   // Here the shell has brought the program back.
   sigaction(SIGTSTP, &ours, nullptr);
-  g_continued = 0;
+  g_continued = false;
+  g_taken = true;
   doupdate();
   curs_set(0);
   TakeNewSize();
@@ -771,9 +1048,14 @@ void TerminalBackend::Suspend() {
 
 void TerminalBackend::TakeNewSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resize_term(size.ws_row, size.ws_col);
-  writer_.Resize(LINES, COLS);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else if (lines_ == 0) {
+    lines_ = LINES;
+    columns_ = COLS;
+  }
+  writer_.Resize(lines_, columns_, false);
   shown_.clear();
   repaint_ = true;
 }
@@ -795,18 +1077,14 @@ ShownCell TerminalBackend::CellFor(std::uint16_t cell) const {
 }
 
 void TerminalBackend::PutMargins(int shown_rows) {
-  const ShownCell blank = Blank();
-  for (int y = 0; y < LINES; ++y) {
-    const bool inside = y >= layout_.top && y < layout_.top + shown_rows;
-    for (int x = 0; x < COLS; ++x) {
-      if (!inside || x < layout_.left || x >= layout_.left + kColumns) writer_.Put(y, x, blank);
-    }
-  }
+  // Only the model's own cells are tracked: the margins cost no memory however large they are.
+  writer_.Track(layout_.top, layout_.left, shown_rows, kColumns);
+  writer_.SetMargins(Blank());
 }
 
 void TerminalBackend::Render() {
   for (;;) {
-    const Layout layout = PlanLayout(model_, LINES, COLS);
+    const Layout layout = PlanLayout(model_, lines_, columns_);
     if (layout.fits) {
       if (!(layout == layout_)) {
         layout_ = layout;
@@ -821,8 +1099,8 @@ void TerminalBackend::Render() {
   if (repaint_ || shown_.empty()) {
     // A clear first: the terminal may show anything after a resize or a resume.
     repaint_ = false;
-    writer_.Clear(Blank());
     PutMargins(shown_rows);
+    writer_.Clear(Blank());
     shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
   }
   for (int y = 0; y < shown_rows; ++y) {
@@ -840,16 +1118,20 @@ void TerminalBackend::Render() {
 
 void TerminalBackend::ShowTooSmall(const Layout& layout) {
   const ShownCell blank = Blank();
-  writer_.Clear(blank);
-  const auto lines = TooSmallMessage(kColumns, layout.need_rows, COLS, LINES, COLS);
+  const auto lines = TooSmallLines(kColumns, layout.need_rows, columns_, lines_);
   const int count = static_cast<int>(lines.size());
-  const int top = std::max(0, (LINES - count) / 2);
-  for (int i = 0; i < count && top + i < LINES; ++i) {
+  const int top = std::max(0, (lines_ - count) / 2);
+  int widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
+  writer_.Track(top, std::max(0, (columns_ - widest) / 2), count, widest);
+  writer_.Clear(blank);
+  writer_.SetMargins(blank);
+  for (int i = 0; i < count && top + i < lines_; ++i) {
     const auto& line = lines[static_cast<std::size_t>(i)];
     const int width = static_cast<int>(line.size());
-    const int left = std::max(0, (COLS - width) / 2);
+    const int left = std::max(0, (columns_ - width) / 2);
     ShownCell cell = blank;
-    for (int x = 0; x < width && left + x < COLS; ++x) {
+    for (int x = 0; x < width && left + x < columns_; ++x) {
       cell.ch = static_cast<wchar_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
       writer_.Put(top + i, left + x, cell);
     }

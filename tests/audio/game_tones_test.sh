@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game's tones reach the audio device: keys without meaning at the main menu click,
-# and SDL's disk driver keeps what would have sounded. One click alone, then two clicks queued
-# at once, which must join into one unbroken sound of twice the length.
+# and SDL's disk driver keeps what would have sounded. One click alone, then ten refused keys at
+# once: a click adds nothing while another still waits or sounds, so they make one click too.
 #   game_tones_test.sh path/to/torvel path/to/torvel_wave_tones
 source "$(dirname "$0")/../e2e/tmux_lib.sh" "$1"
 tones_tool=${2:?usage: $0 path/to/torvel path/to/torvel_wave_tones}
@@ -13,7 +13,7 @@ wait_for "Kies een mogelijkheid" 10
 sleep 0.5
 keys x
 sleep 1
-keys x x
+keys x x x x x x x x x x
 sleep 0.8
 keys 9
 [[ $(wait_exit 10) == 0 ]] || fail "the game did not end with status 0"
@@ -28,7 +28,7 @@ awk '
     click = 2000 / 18.2065
     ok = n == 2 && sound[1] == 1 && sound[2] == 2 &&
          near(hz[1], 200, 2) && near(ms[1], click, 5) &&
-         near(hz[2], 200, 2) && near(ms[2], 2 * click, 5)
+         near(hz[2], 200, 2) && near(ms[2], click, 5)
     exit ok ? 0 : 1
-  }' "$out/tones.txt" || fail "expected one click and then two joined clicks"
+  }' "$out/tones.txt" || fail "expected one click, and one click again for ten keys at once"
 echo "PASS"

@@ -34,8 +34,10 @@ capture | grep -q "EXIT:" && fail "a key typed during the message reached the ga
 resize 79 25
 wait_for "$SMALL" 3
 capture | grep -q "79x25" || fail "the message does not name 79x25"
+# Too small for the whole message: the size it needs stands alone.
 resize 23 5
-wait_for "23x5" 3
+wait_gone "79x25" 3
+capture | grep -q "80x24" || fail "at 23x5 the needed size is not shown alone"
 resize 100 29
 wait_gone "$SMALL" 3
 wait_stable >/dev/null

@@ -244,3 +244,14 @@ parse_screen() {
     done
   done
 }
+
+# start_command COLUMNS ROWS COMMAND: as start, but runs the shell command line COMMAND (which
+# names the program itself, with any wrapper, redirection or environment it needs) in the pane
+# under TERM=tmux-256color, without core dumps.
+start_command() {
+  local cols=$1 rows=$2 command=$3
+  "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
+    "trap : INT; ulimit -c 0; export TERM=tmux-256color; before=\$(stty -g); $command; status=\$?; \
+[ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
+  "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
+}

@@ -83,5 +83,13 @@ TEST(CommandLineTest, MonochromeByOptionOrByANonEmptyNoColor) {
   EXPECT_TRUE(WantsMonochrome(mono, nullptr));
 }
 
+TEST(PrintableTest, ArgumentsInMessagesAreCleanedOfC1ControlsToo) {
+  const auto line =
+      ParseCommandLine({"--\xc2\x9b"
+                        "31m"});
+  EXPECT_EQ(line.error.find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(line.error.find("'--??31m'"), std::string::npos) << line.error;
+}
+
 }  // namespace
 }  // namespace torvel

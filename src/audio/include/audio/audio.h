@@ -12,8 +12,11 @@ enum class AudioState { kOpening, kPlaying, kSilent };
 class ToneSink {
  public:
   virtual ~ToneSink() = default;
-  // Queues a tone; waits only while the queue is full.
+  // Queues a tone; never waits: a tone that finds the queue full (a device that stopped taking
+  // samples) is dropped.
   virtual void Tone(int hz, int ticks) = 0;
+  // A refused key's click: adds nothing while another click still waits or sounds.
+  virtual void Click(int hz, int ticks) { Tone(hz, ticks); }
   virtual AudioState State() const { return AudioState::kSilent; }
   // The first screen is up: loading the audio libraries can no longer delay it. The display
   // calls this once; until then the sink loads nothing and starts no thread.

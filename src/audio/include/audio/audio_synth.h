@@ -19,6 +19,7 @@ inline constexpr int kLowestHz = 37;
 struct ToneRequest {
   int hz = 0;
   int ticks = 0;
+  bool click = false;  // a refused key's click: feedback, never queued behind another
 };
 
 // Tones waiting to sound, filled by the game and emptied by the audio thread. Its size is fixed,
@@ -33,6 +34,11 @@ class ToneQueue {
   std::optional<ToneRequest> TryPop();
   bool Empty() const;
   void Clear();
+  // Queues a click unless one is still waiting or sounding: clicks never build a backlog.
+  // Never waits. False when the click adds nothing.
+  bool PushClick(ToneRequest tone);
+  // The click that was sounding has ended: the next one may be queued.
+  void ClickDone() { click_busy_.store(false); }
 
  private:
   mutable std::mutex mutex_;
@@ -40,6 +46,7 @@ class ToneQueue {
   std::vector<ToneRequest> ring_;
   std::size_t head_ = 0;
   std::size_t size_ = 0;
+  std::atomic<bool> click_busy_{false};
 };
 
 // Turns the queued tones into samples of a square wave, one after another, silence when none
@@ -79,6 +86,7 @@ class ToneStream {
   bool stopping_ = false;
 
   bool active_ = false;   // a tone sounds now
+  bool click_ = false;    // ... and it is a click
   double step_ = 0;       // periods per sample
   double phase_ = 0;      // in periods, [0, 1): the first half of a period is high
   double remaining_ = 0;  // samples until the tone's end

@@ -48,6 +48,8 @@ class Console {
     }
   }
   void Tone(int hz, int ticks) { backend_.Tone(hz, ticks); }
+  // A tone that answers a refused key: never queued behind another click.
+  void Click(int hz, int ticks) { backend_.Click(hz, ticks); }
   // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them.
   void Pause(double seconds);
   // Seconds since midnight, in whole clock ticks.

@@ -28,6 +28,10 @@ inline constexpr std::size_t kMaxSequenceBytes = 32;
 // follows counts as keys again, so that a string that never ends cannot swallow every key.
 inline constexpr std::size_t kMaxStringBytes = 512;
 
+// Decoded keys waiting to be read, as many as the PC's keyboard buffer held; later ones are
+// dropped.
+inline constexpr std::size_t kMaxKeys = 15;
+
 class KeyDecoder {
  public:
   // `utf8`: whether bytes from 128 up are UTF-8; otherwise each is a key without a name.

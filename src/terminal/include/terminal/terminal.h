@@ -59,6 +59,9 @@ struct Layout {
 // background.
 bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row);
 Layout PlanLayout(const std::array<std::uint16_t, kCells>& cells, int lines, int columns);
+// What the terminal shows while it is too small: the message where it fits with no word cut,
+// else the needed size alone ("80x25"), else nothing.
+std::vector<std::string> TooSmallLines(int need_columns, int need_rows, int columns, int lines);
 // The message shown while the terminal is too small, broken into lines of at most `width`.
 std::vector<std::string> TooSmallMessage(int need_columns, int need_rows, int columns, int lines,
                                          int width);
@@ -88,11 +91,20 @@ struct ShownCell {
 class ScreenWriter {
  public:
   explicit ScreenWriter(TermStrings strings);
-  // A terminal of a new size whose contents and pen are unknown.
-  void Resize(int lines, int columns);
+  // A terminal of a new size whose contents and pen are unknown; every cell is tracked, or with
+  // `track_all` false none until Track.
+  void Resize(int lines, int columns, bool track_all = true);
+  // Tracks only the cells of the rectangle at (`top`, `left`) of `rows` x `columns` (clipped to
+  // the terminal), so that what the writer keeps does not grow with the terminal; the cells
+  // outside it are margins that show one look only (SetMargins). Forgets what the tracked cells
+  // show.
+  void Track(int top, int left, int rows, int columns);
+  // Wants every cell outside the tracked rectangle to show `blank` (sent at the next Flush).
+  void SetMargins(const ShownCell& blank);
   // Clears the terminal to `blank` cells (sent at the next Flush); what it showed is forgotten.
   void Clear(const ShownCell& blank);
-  // Wants `cell` at terminal row `y`, column `x` (0-based).
+  // Wants `cell` at terminal row `y`, column `x` (0-based); outside the tracked rectangle it is
+  // ignored.
   void Put(int y, int x, const ShownCell& cell);
   // The bytes that show every wanted cell.
   std::string Flush();
@@ -108,6 +120,8 @@ class ScreenWriter {
     CellLook look;
   };
   std::size_t Index(int y, int x) const;
+  bool Tracked(int y, int x) const;
+  void FlushMargins();
   void MoveTo(int y, int x);
   void SetLook(const CellLook& look);
   void SetAcs(bool acs);
@@ -118,6 +132,13 @@ class ScreenWriter {
   TermStrings strings_;
   int lines_ = 0;
   int columns_ = 0;
+  int top_ = 0;  // the tracked rectangle
+  int left_ = 0;
+  int rows_ = 0;
+  int cols_ = 0;
+  ShownCell margin_;
+  bool margin_known_ = false;  // the margins show margin_
+  bool margin_dirty_ = false;  // ... and must be sent
   std::vector<ShownCell> shown_;
   std::vector<ShownCell> wanted_;
   std::vector<char> known_;  // whether shown_ is what the terminal really shows
@@ -150,6 +171,7 @@ class TerminalBackend : public Backend {
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
   void Tone(int hz, int ticks) override { tones_.Tone(hz, ticks); }
+  void Click(int hz, int ticks) override { tones_.Click(hz, ticks); }
   bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
   void SetMonochrome(bool monochrome) override;
 
@@ -190,6 +212,8 @@ class TerminalBackend : public Backend {
   std::array<std::uint16_t, kCells> model_{};
   std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
   Layout layout_;
+  int lines_ = 0;  // the terminal's size, as the terminal itself reports it
+  int columns_ = 0;
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
   bool sound_begun_ = false;  // the tone sink has been told the first screen is up

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Whatever ends the program gives the terminal back: every signal that ends a process by default
+# and every fault (the exit status stays that of the signal), a failed internal check (its message
+# on the restored screen), a terminal that stopped reading, signals the parent left blocked.
+source "$(dirname "$0")/tmux_lib.sh"
+export LC_ALL=C.UTF-8
+MENU="Kies een mogelijkheid"
+GAME=$(printf '%q' "$TORVEL_BIN")
+
+# Under AddressSanitizer a fault goes on to the sanitizer's own handler, which reports it and
+# exits with 1; the terminal is given back first all the same.
+sanitized=0
+ldd "$TORVEL_BIN" 2>/dev/null | grep -q libasan && sanitized=1
+
+# Signals sent from outside: signal, exit status.
+while read -r sig status; do
+  ((sanitized)) && [[ $sig =~ ^(SEGV|BUS|FPE)$ ]] && status=1
+  start 80 25 -- --mute
+  wait_for "$MENU"
+  pid=$(game_pid)
+  kill "-$sig" "$pid"
+  got=$(wait_exit 3)
+  [[ $got == "$status" ]] || fail "SIG$sig ended the game with $got, not $status"
+  expect_restored
+  cleanup
+done <<'TABLE'
+PIPE 141
+USR1 138
+USR2 140
+ALRM 142
+VTALRM 154
+PROF 155
+XCPU 152
+XFSZ 153
+SEGV 139
+BUS 135
+FPE 136
+ILL 132
+ABRT 134
+TABLE
+
+# Deaths from inside: a failed check shows its message on the normal screen; a real crash.
+DRIVER=${TORVEL_CRASH_DRIVER:-}
+if [[ -x $DRIVER ]]; then
+  # Under the sanitizers a null store is reported as undefined behaviour, which ends the process
+  # by _exit without a signal: only the unsanitized build meets the real fault.
+  cases=(check:134)
+  ((sanitized)) || cases+=(segv:139)
+  for how in "${cases[@]}"; do
+    start_command 80 25 "$(printf '%q' "$DRIVER") ${how%%:*}"
+    wait_for "KLAAR VOOR DE VAL"
+    keys x
+    got=$(wait_exit 3)
+    [[ $got == "${how##*:}" ]] || fail "${how%%:*} ended with $got, not ${how##*:}"
+    expect_restored
+    if [[ $how == check:* ]]; then
+      capture | grep -qF "crash_driver.cpp:23: check failed: how ==" || fail "the check's message is not on the screen"
+    fi
+    capture | grep -qF "KLAAR" && fail "the game's screen is still shown after the ${how%%:*}"
+    cleanup
+  done
+else
+  echo "SKIP: no crash driver given (TORVEL_CRASH_DRIVER)"
+fi
+
+# A terminal that stops reading (its tmux stopped) cannot keep the game alive: SIGTERM ends it
+# within a second although its output is stuck.
+start 80 25 -- --mute
+wait_for "$MENU"
+pid=$(game_pid)
+server=$("${TMUX_CMD[@]}" display-message -p '#{pid}')
+kill -STOP "$server"
+# Repaints until the terminal's buffer is full and a write blocks.
+for ((i = 0; i < 400; i++)); do
+  kill -WINCH "$pid"
+  [[ $(awk '{ print $3 }' "/proc/$pid/stat") == S && $(cat "/proc/$pid/wchan" 2>/dev/null) == *tty* ]] && break
+  sleep 0.01
+done
+wchan=$(cat "/proc/$pid/wchan" 2>/dev/null || true)
+start_ns=$(date +%s%N)
+kill -TERM "$pid"
+for ((i = 0; i < 200; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+ended_ms=$((($(date +%s%N) - start_ns) / 1000000))
+kill -CONT "$server"
+kill -0 "$pid" 2>/dev/null && fail "the game still runs 2 s after SIGTERM with a stalled terminal (waiting in $wchan)"
+((ended_ms < 1000)) || fail "the game took ${ended_ms} ms to end with a stalled terminal"
+[[ $(wait_exit 3) == 143 ]] || fail "the stalled exit did not end by SIGTERM"
+echo "stalled terminal (game waited in ${wchan:-?}): ended ${ended_ms} ms after SIGTERM"
+cleanup
+
+# Signals the parent left blocked are answered all the same.
+BLOCKER="python3 -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
+start_command 80 25 "$BLOCKER $GAME --mute"
+wait_for "$MENU"
+grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$(game_pid)/status" || fail "signals stay blocked: $(grep SigBlk "/proc/$(game_pid)/status")"
+resize 100 30
+# Centred in 100 x 30, the title screen's top row moves to row 3, column 11.
+for ((i = 0; i < 100; i++)); do
+  [[ $(row 3) == "          ░"* ]] && break
+  sleep 0.05
+done
+((i < 100)) || fail "the resize (SIGWINCH) was not answered"
+keys C-c
+[[ $(wait_exit 3) == 130 ]] || fail "Ctrl-C with SIGINT blocked by the parent"
+expect_restored
+echo "PASS deaths"
