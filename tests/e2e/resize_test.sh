@@ -37,7 +37,9 @@ capture | grep -q "79x25" || fail "the message does not name 79x25"
 # Too small for the whole message: the size it needs stands alone.
 resize 23 5
 wait_gone "79x25" 3
-capture | grep -q "80x24" || fail "at 23x5 the needed size is not shown alone"
+wait_for "80x24" 3
+wait_stable >/dev/null
+[[ $(capture | tr -d ' \n') == "80x24" ]] || fail "at 23x5 the needed size is not shown alone"
 resize 100 29
 wait_gone "$SMALL" 3
 wait_stable >/dev/null
