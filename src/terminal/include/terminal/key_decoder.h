@@ -82,8 +82,9 @@ class KeyDecoder {
 
   bool utf8_;
   State state_ = State::kGround;
-  std::int64_t since_ms_ = 0;     // arrival of the last byte of the sequence under way
-  std::string params_;            // parameter and intermediate bytes of a control sequence
+  std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
+  // Parameter and intermediate bytes of a control sequence, or an old-style mouse report's bytes.
+  std::string params_;
   int pending_bytes_ = 0;         // UTF-8 continuation bytes or mouse report bytes still to come
   std::size_t string_bytes_ = 0;  // bytes of the string under way
   bool alt_ = false;              // the UTF-8 character under way came with Alt
