@@ -1,7 +1,8 @@
 // The byte level: what a terminal sends, with the times it arrives, into the key decoder, and
-// UTF-8 text into the CP437 conversion. The decoder has a deadline exactly while a sequence is
-// pending, and the same bytes give the same keys whether they come whole, one by one, or spread
-// over time (where a time-out splits them, as if the parts had come apart).
+// UTF-8 text into the CP437 conversion. The decoder gives only keys and mouse events, has a
+// deadline exactly while a sequence is pending, and the same bytes give the same keys whether they
+// come whole, one by one, or spread over time (where a time-out splits them, as if the parts had
+// come apart).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,18 @@ void CheckDeadline(const KeyDecoder& decoder) {
   if (due.Pending() || due.Deadline()) Fail("still pending at its deadline");
 }
 
+// Every key is one character, character 0 and a scan code, or a mouse event at a cell.
+void CheckKeys(const std::vector<std::string>& keys) {
+  for (const auto& key : keys) {
+    if (key.empty()) Fail("an empty key");
+    if (key.size() == 1) continue;
+    if (key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) != kScanMouse)
+      continue;
+    const auto mouse = AsMouse(key);
+    if (!mouse || MouseKey(*mouse) != key) Fail("a key that is neither a key nor a mouse event");
+  }
+}
+
 // The keys of `bytes` arriving together, the pending rest settled afterwards.
 std::vector<std::string> Whole(bool utf8, std::string_view bytes) {
   KeyDecoder decoder(utf8);
@@ -61,6 +74,7 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
     gaps.push_back(data[i + 1] % 128);
   }
   const std::vector<std::string> whole = Whole(utf8, bytes);
+  CheckKeys(whole);
 
   // One by one, read as a key loop reads: expire, feed, take the keys; quicker than any time-out.
   KeyDecoder quick(utf8);

@@ -72,7 +72,8 @@ class QuietBackend : public HeadlessBackend {
   void Tone(int, int) override {}
 };
 
-// The keys of the program, the meaningful ones often; a few bytes stand for any other key.
+// The keys of the program, the meaningful ones often; a few bytes stand for any other key or a
+// mouse event.
 std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::uint8_t* end) {
   auto operand = [&]() -> std::uint8_t { return next < end ? *next++ : 0; };
   switch (selector % 32) {
@@ -126,8 +127,13 @@ std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::
     }
     case 30:
       return kKeyHome;
-    default:
-      return kKeyDown;
+    default: {
+      // A click or a wheel step anywhere on the screen.
+      const auto kind = static_cast<MouseKind>(operand() % 3 + 1);
+      const int row = operand() % kRows + 1;
+      const int column = operand() % kColumns + 1;
+      return MouseKey({kind, row, column});
+    }
   }
 }
 

@@ -40,6 +40,27 @@ void RestoreScreen(Game& g, Int row, Int column, Int background, Int foreground)
   g.con.SetColor(foreground, background);
 }
 
+namespace {
+
+// The J and the N of "(J/N)" in the window's middle line, row 13 from column 28.
+constexpr int kQuestionRow = 13;
+constexpr int kYesColumn = 47;
+constexpr int kNoColumn = 49;
+
+// A click on the J or the N is that key.
+MouseAction ConfirmMouse(const MouseEvent& event) {
+  static const ClickTarget kAnswers[] = {
+      {{kQuestionRow, kYesColumn, kQuestionRow, kYesColumn}, {"J"}},
+      {{kQuestionRow, kNoColumn, kQuestionRow, kNoColumn}, {"N"}}};
+  return ActionForMouse(event, kAnswers);
+}
+
+std::string ReadAnswerKey(Game& g) {
+  return UpperKey(ReadKeyOrMouse(g, ConfirmMouse).key);
+}
+
+}  // namespace
+
 void ConfirmAbort(Game& g) {
   auto& con = g.con;
   Int row = 0, column = 0, background = 0, foreground = 0;
@@ -54,10 +75,10 @@ void ConfirmAbort(Game& g) {
     con.PrintLine(kWindow[i]);
   }
   con.FlushKeys();
-  std::string key = UpperKey(con.ReadKey());
+  std::string key = ReadAnswerKey(g);
   while (key != "J" && key != "N") {
     if (key.empty()) con.WaitForKeyOrTick();
-    key = UpperKey(con.ReadKey());
+    key = ReadAnswerKey(g);
     if (key != "J" && key != "N" && !key.empty()) {
       Click(g);
       key.clear();

@@ -64,9 +64,20 @@ void PrintAt(Game& g, int row, int column, std::string_view text) {
   g.con.Print(text);
 }
 
-std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means) {
+MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse) {
   for (;;) {
     std::string key = g.con.ReadKey();
+    const auto event = AsMouse(key);
+    if (!event) return {std::move(key)};
+    MouseAction action = mouse(*event);
+    if (!action.key.empty()) return action;
+  }
+}
+
+std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means,
+                       const MouseMap& mouse) {
+  for (;;) {
+    std::string key = ReadKeyOrMouse(g, mouse).key;
     if (key.empty()) {
       g.con.WaitForKeyOrTick();
     } else if (means(key)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "confirm/confirm.h"
 #include "console/keys.h"
@@ -13,6 +14,7 @@
 #include "table/card_art.h"
 #include "table/game_screen.h"
 #include "table/geometry.h"
+#include "table/hands.h"
 #include "table/pass_bar.h"
 
 namespace torvel {
@@ -44,13 +46,36 @@ std::string_view PromptFor(int space_action) {
   }
 }
 
+// What the mouse does in the turn: a click on a card of the hand selects it and lays it as
+// Enter does; on an arrow beside the row it scrolls as the arrow key does at that end; on the
+// pot or the prompt it is the space bar. The wheel moves the selection.
+MouseAction TurnMouse(const GameState& s, const MouseEvent& event) {
+  std::vector<ClickTarget> targets;
+  for (int slot = 1; slot <= kSlots && s.ScrollOffset + slot - 1 <= s.HandCount(HUMAN); ++slot) {
+    targets.push_back({CardArea(HandRow(HUMAN), SlotColumn(slot)), {kKeyEnter, slot}});
+  }
+  if (HumanCardsLeft(s)) {
+    targets.push_back(
+        {{kHumanArrowRow, kLeftArrowColumn, kHumanArrowRow, kLeftArrowColumn}, {kKeyLeft, 1}});
+  }
+  if (HumanCardsRight(s)) {
+    targets.push_back({{kHumanArrowRow, kRightArrowColumn, kHumanArrowRow, kRightArrowColumn},
+                       {kKeyRight, kSlots}});
+  }
+  if (s.PotSuit(1) > 0) targets.push_back({CardArea(kPotRow, kPotColumn), {kKeySpace}});
+  targets.push_back({PromptArea(PromptFor(s.SpaceAction)), {kKeySpace}});
+  return ActionForMouse(event, targets, kKeyLeft, kKeyRight);
+}
+
 // Blinks the selected card's frame until a key arrives; the card is left plain.
-std::string BlinkUntilKey(Game& g, double& blink_time) {
+MouseAction BlinkUntilKey(Game& g, double& blink_time) {
+  const MouseMap mouse = [&g](const MouseEvent& event) { return TurnMouse(g.s, event); };
   for (;;) {
-    std::string key = UpperKey(g.con.ReadKey());
-    if (!key.empty()) {
+    MouseAction read = ReadKeyOrMouse(g, mouse);
+    if (!read.key.empty()) {
       DrawSelectedFace(g);
-      return key;
+      read.key = UpperKey(read.key);
+      return read;
     }
     BlinkStep(
         g, blink_time, [&g] { DrawSelectedFace(g); },
@@ -156,9 +181,11 @@ HumanStep HumanTurn(Game& g, double& blink_time) {
     DrainKeys(g);
     if (g.s.AbortFlag == 1) return HumanStep::kAbort;
     ShowPrompt(g, PromptFor(g.s.SpaceAction));
-    const std::string key = BlinkUntilKey(g, blink_time);
+    const MouseAction read = BlinkUntilKey(g, blink_time);
     ShowPrompt(g, Repeat("─", 50));
-    const HumanStep step = ActOnKey(g, key);
+    // A click on a card or an arrow first makes its slot the selected one.
+    if (read.select != 0) g.s.CursorSlot = static_cast<Int>(read.select);
+    const HumanStep step = ActOnKey(g, read.key);
     if (step == HumanStep::kAgain) continue;
     if (step == HumanStep::kComplete) {
       g.s.ScrollOffset = 1;

@@ -4,6 +4,7 @@
 
 #include "confirm/confirm.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "console/text.h"
 #include "deal/deal.h"
 #include "display/display.h"
@@ -110,9 +111,16 @@ void PrintScores(Game& g) {
   PrintAt(g, 25, 62, s.ScoreLabel(2) + " :" + FormatNumber(s.ComputerScore, 4));
 }
 
+// After a round a click anywhere is a key too; the wheel is not.
+MouseAction RoundEndMouse(const MouseEvent& event) {
+  static const ClickTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeySpace}}};
+  return ActionForMouse(event, kAnywhere);
+}
+
 // Any key ends the wait, also an Esc whose confirmation was refused.
 void WaitForAnyKey(Game& g) {
-  const std::string key = WaitForKey(g, [](const std::string&) { return true; });
+  const std::string key = WaitForKey(
+      g, [](const std::string&) { return true; }, RoundEndMouse);
   if (key == kKeyEsc) ConfirmAbort(g);
 }
 

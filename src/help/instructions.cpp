@@ -6,6 +6,7 @@
 
 #include "console/check.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "console/text.h"
 #include "display/display.h"
 #include "title/title.h"
@@ -163,13 +164,22 @@ void ClearPageArea(Game& g) {
   for (int row = 4; row <= 21; ++row) PrintAt(g, row, 5, blanks);
 }
 
+// The mouse turns pages: a click anywhere is PgDn, the wheel PgDn and PgUp.
+MouseAction PageMouse(const MouseEvent& event) {
+  static const ClickTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeyPgDn}}};
+  return ActionForMouse(event, kAnywhere, kKeyPgUp, kKeyPgDn);
+}
+
 // Waits for a key that means something on `page`: PgUp or PgDn where there is a page to turn
 // to, or Esc. Every other key clicks.
 std::string WaitForPageKey(Game& g, int page) {
-  return WaitForKey(g, [page](const std::string& key) {
-    return (page > kFirstPage && key == kKeyPgUp) || (page < kLastPage && key == kKeyPgDn) ||
-           key == kKeyEsc;
-  });
+  return WaitForKey(
+      g,
+      [page](const std::string& key) {
+        return (page > kFirstPage && key == kKeyPgUp) || (page < kLastPage && key == kKeyPgDn) ||
+               key == kKeyEsc;
+      },
+      PageMouse);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/keys.h"
 #include "console/text.h"
@@ -38,6 +39,18 @@ bool IsChoice(const std::string& key) {
   return key == "1" || key == "2" || key == "9";
 }
 
+// A click on the text of a choice is its digit, the first character of that text.
+MouseAction MenuMouse(const MouseEvent& event) {
+  std::array<ClickTarget, 3> targets;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const MenuLine& line = kMenu[i];
+    const int length = static_cast<int>(std::string_view(line.text).size());
+    targets[i] = {{line.row, line.column, line.row, line.column + length - 1},
+                  {std::string(1, line.text[0])}};
+  }
+  return ActionForMouse(event, targets);
+}
+
 }  // namespace
 
 void ProgramEntry(Game& g) {
@@ -66,8 +79,8 @@ void MainMenu(Game& g) {
   auto& con = g.con;
   DrawMenu(g);
   con.FlushKeys();
-  const std::string key =
-      WaitForKey(g, [](const std::string& k) { return IsChoice(k) || k == kKeyEsc; });
+  const std::string key = WaitForKey(
+      g, [](const std::string& k) { return IsChoice(k) || k == kKeyEsc; }, MenuMouse);
   if (key == kKeyEsc) {
     g.s.AbortFlag = 1;
     return;

@@ -2,6 +2,7 @@
 
 #include "console/text.h"
 #include "display/display.h"
+#include "table/geometry.h"
 
 namespace torvel {
 
@@ -10,9 +11,6 @@ namespace {
 constexpr std::string_view kTitle = "      Torvel      ";
 // The caption beside the title: exactly 18 columns.
 constexpr std::string_view kCaption = "   Kaartspel      ";
-
-constexpr int kPromptRow = 23;
-constexpr int kPromptCentre = 40;
 
 // Characters, not bytes: the prompts and erasers are UTF-8 with one column per glyph.
 int GlyphCount(std::string_view text) {
@@ -53,7 +51,12 @@ void ClearTable(Game& g) {
 
 void ShowPrompt(Game& g, std::string_view text) {
   SetScheme(g, 2);
-  PrintAt(g, kPromptRow, kPromptCentre - GlyphCount(text) / 2, text);
+  PrintAt(g, kPromptRow, PromptArea(text).left, text);
+}
+
+CellArea PromptArea(std::string_view text) {
+  const int left = kPromptCentre - GlyphCount(text) / 2;
+  return {kPromptRow, left, kPromptRow, left + GlyphCount(text) - 1};
 }
 
 }  // namespace torvel

@@ -57,12 +57,20 @@ void DrawPenaltyBox(Game& g) {
 void DrawArrows(Game& g) {
   const auto& s = g.s;
   SetScheme(g, 2);
-  PrintAt(g, 7, 77, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
-  PrintAt(g, 19, 77, s.HandCount(HUMAN) - s.ScrollOffset > kSlots - 1 ? ">" : " ");
-  PrintAt(g, 19, 3, s.ScrollOffset > 1 ? "<" : " ");
+  PrintAt(g, kComputerArrowRow, kRightArrowColumn, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
+  PrintAt(g, kHumanArrowRow, kRightArrowColumn, HumanCardsRight(s) ? ">" : " ");
+  PrintAt(g, kHumanArrowRow, kLeftArrowColumn, HumanCardsLeft(s) ? "<" : " ");
 }
 
 }  // namespace
+
+bool HumanCardsLeft(const GameState& s) {
+  return s.ScrollOffset > 1;
+}
+
+bool HumanCardsRight(const GameState& s) {
+  return s.HandCount(HUMAN) - s.ScrollOffset > kSlots - 1;
+}
 
 void DrawHands(Game& g) {
   DrawRow(g, COMPUTER);

@@ -1,5 +1,6 @@
 #include "table/suit_window.h"
 
+#include <array>
 #include <string>
 
 #include "confirm/confirm.h"
@@ -69,6 +70,16 @@ void Blink(Game& g, int sel, double& blink_timer) {
       });
 }
 
+// A click on a suit symbol chooses it: that position selected, then Enter.
+MouseAction SuitMouse(const MouseEvent& event) {
+  std::array<ClickTarget, 4> targets;
+  for (int k = 1; k <= 4; ++k) {
+    targets[static_cast<std::size_t>(k - 1)] = {{kTop + 1, ColumnOf(k), kTop + 1, ColumnOf(k)},
+                                                {kKeyEnter, k}};
+  }
+  return ActionForMouse(event, targets);
+}
+
 }  // namespace
 
 void ChooseSuitDialog(Game& g) {
@@ -78,7 +89,8 @@ void ChooseSuitDialog(Game& g) {
   ShowPrompt(g, " Kies een nieuwe kleur ");
   for (int k = 1; k <= 4; ++k) DrawSymbol(g, k);
   for (;;) {
-    const std::string key = UpperKey(g.con.ReadKey());
+    const MouseAction read = ReadKeyOrMouse(g, SuitMouse);
+    const std::string key = UpperKey(read.key);
     if (key.empty()) {
       Blink(g, sel, blink_timer);
       g.con.WaitForKeyOrTick();
@@ -86,6 +98,7 @@ void ChooseSuitDialog(Game& g) {
     }
     DrawSymbol(g, sel);
     DrawEdge(g, sel, false);
+    if (read.select != 0) sel = read.select;
     if (key == kKeyEsc) {
       ConfirmAbort(g);
       if (g.s.AbortFlag == 1) return;

@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include <array>
 #include <charconv>
 
 #include "console/cp437.h"
@@ -110,6 +111,45 @@ bool IsFinalByte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// What a button code of a press report means to the game: the left button or a wheel step,
+// with or without Shift, Alt or Ctrl. Drags, other buttons and (in the old form, code 3)
+// releases mean nothing.
+std::optional<MouseKind> PressKind(int button) {
+  constexpr int kModifiers = 4 | 8 | 16;
+  switch (button & ~kModifiers) {
+    case 0:
+      return MouseKind::kLeftPress;
+    case 64:
+      return MouseKind::kWheelUp;
+    case 65:
+      return MouseKind::kWheelDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The decimal numbers of "b;x;y", exactly three of them, or nothing.
+std::optional<std::array<int, 3>> ThreeNumbers(std::string_view text) {
+  std::array<int, 3> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const auto end = i + 1 < numbers.size() ? text.find(';') : text.size();
+    // Digits only: no sign, no empty number.
+    if (end == std::string_view::npos || end == 0 || text[0] < '0' || text[0] > '9')
+      return std::nullopt;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, numbers[i]);
+    if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
+    text.remove_prefix(i + 1 < numbers.size() ? end + 1 : end);
+  }
+  return numbers;
+}
+
+// The event of a press at terminal column `x`, row `y`, if the game has a use for it.
+std::optional<MouseEvent> PressAt(int button, int x, int y) {
+  const auto kind = PressKind(button);
+  if (!kind || x < 1 || y < 1 || x > kMaxMouseCell || y > kMaxMouseCell) return std::nullopt;
+  return MouseEvent{*kind, y, x};
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
@@ -140,7 +180,11 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
       return;
     case State::kMouse:
       since_ms_ = now_ms;
-      if (--pending_bytes_ == 0) state_ = State::kGround;
+      params_ += static_cast<char>(byte);
+      if (--pending_bytes_ == 0) {
+        state_ = State::kGround;
+        LegacyMouse();
+      }
       return;
     case State::kSkip:
       since_ms_ = now_ms;
@@ -229,14 +273,14 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   if (params_.empty() && byte == '[') {
     state_ = State::kCsiBracket;
   } else if (params_.empty() && byte == 'M') {
-    // An old-style mouse report: three raw bytes follow.
+    // An old-style mouse report: three raw bytes follow, gathered in params_.
     state_ = State::kMouse;
     pending_bytes_ = 3;
   } else if (byte >= 0x20 && byte <= 0x3F) {
     params_ += static_cast<char>(byte);
     if (params_.size() > kMaxSequenceBytes) {
       state_ = State::kSkip;
-      Emit(kKeyUnknown);
+      if (!MouseUnderWay()) Emit(kKeyUnknown);
     }
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
@@ -249,10 +293,29 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   }
 }
 
+void KeyDecoder::LegacyMouse() {
+  // Each of the three bytes is its value plus 32.
+  auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(params_[i]) - 32; };
+  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(MouseKey(*event));
+}
+
+void KeyDecoder::SgrMouse(char final_byte) {
+  // "<b;x;y" then M for a press; m, a release, means nothing.
+  if (final_byte != 'M') return;
+  const auto numbers = ThreeNumbers(std::string_view(params_).substr(1));
+  if (!numbers) return;
+  if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
+    Emit(MouseKey(*event));
+}
+
 void KeyDecoder::DispatchCsi(char final_byte) {
-  // Private sequences (mouse reports, terminal replies) and focus and paste markers mean
-  // nothing to the game and are dropped without a key.
   const char lead = params_.empty() ? '\0' : params_[0];
+  if (lead == '<' && (final_byte == 'M' || final_byte == 'm')) {
+    SgrMouse(final_byte);
+    return;
+  }
+  // Other private sequences (terminal replies) and focus and paste markers mean nothing to the
+  // game and are dropped without a key.
   if (lead == '<' || lead == '=' || lead == '>' || lead == '?') return;
   if (params_.empty() && (final_byte == 'I' || final_byte == 'O')) return;
   const int number = FirstParameter(params_);
@@ -317,7 +380,8 @@ void KeyDecoder::Expire(std::int64_t now_ms) {
   alt_ = false;
   if (state == State::kEscape) {
     Emit(kKeyEsc);
-  } else if (state != State::kMouse && state != State::kSkip) {
+  } else if (state != State::kMouse && state != State::kSkip &&
+             !(state == State::kCsi && MouseUnderWay())) {
     Emit(kKeyUnknown);
   }
 }

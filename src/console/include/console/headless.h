@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/keys.h"
 
 namespace torvel {
 
@@ -35,6 +36,10 @@ class HeadlessBackend : public Backend {
   // A key the player presses the next time the program waits for a key (after `think_ms` of
   // virtual time); such keys come one per wait, in order.
   void TypeWhenWaiting(const std::string& key, int think_ms = 0);
+  // A click or a wheel step at a model cell, made the next time the program waits for a key.
+  void MouseWhenWaiting(const MouseEvent& event, int think_ms = 0) {
+    TypeWhenWaiting(MouseKey(event), think_ms);
+  }
   // Each character of `text` as a key pressed when the program waits.
   void TypeTextWhenWaiting(std::string_view text);
   // A key that arrives when `elapsed_ms` of virtual time have passed, whatever the program does.

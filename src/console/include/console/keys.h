@@ -1,7 +1,12 @@
-// Key strings as ReadKey returns them: one character, or character 0 plus a scan code.
+// Key strings as ReadKey returns them: one character, character 0 plus a scan code, or a mouse
+// event under a scan code no key has.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace torvel {
 
@@ -41,6 +46,61 @@ inline const std::string kKeyEnd = ExtendedKey(kScanEnd);
 
 // The key as the game's key loops compare it: ASCII letters upper-cased; extended keys too
 // (so 0+107 and 0+109 become 0+75 and 0+77, as an upper-casing of the whole string does).
+// Mouse events leave it alone.
 std::string UpperKey(const std::string& key);
+
+// What the mouse did: a press of the left button, or one step of the wheel.
+enum class MouseKind : std::uint8_t { kLeftPress = 1, kWheelUp = 2, kWheelDown = 3 };
+
+// A mouse event at a cell, 1-based: the terminal's cell as the key decoder reads it, the
+// model's 80x25 cell once the back end has placed it.
+struct MouseEvent {
+  MouseKind kind = MouseKind::kLeftPress;
+  int row = 0;
+  int column = 0;
+  bool operator==(const MouseEvent&) const = default;
+};
+
+// The scan code after character 0 that marks a mouse event; no key has it.
+inline constexpr int kScanMouse = 0xF0;
+// The largest row or column a mouse event carries.
+inline constexpr int kMaxMouseCell = 0xFFFF;
+
+// A mouse event travels with the keys, in order: "\0", kScanMouse, the kind, then the row and
+// the column as two bytes each, high byte first. Row and column lie in 1..kMaxMouseCell.
+std::string MouseKey(const MouseEvent& event);
+// The mouse event of a key string, if it is one.
+std::optional<MouseEvent> AsMouse(std::string_view key);
+
+// A block of screen cells, 1-based, edges included.
+struct CellArea {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  bool Contains(int row, int column) const {
+    return row >= top && row <= bottom && column >= left && column <= right;
+  }
+};
+
+// What a mouse event stands for on a screen: the key it acts as ("" for none: the event does
+// nothing at all, not even a click), and for a click on one of a row of choices (a card, a
+// suit) the choice that becomes the selected one first (0 for none).
+struct MouseAction {
+  std::string key;
+  int select = 0;
+  bool operator==(const MouseAction&) const = default;
+};
+
+// A place where a left click acts.
+struct ClickTarget {
+  CellArea area;
+  MouseAction action;
+};
+
+// A screen's answer to `event`: for a left press the first target under it, for a wheel step
+// the key given for that direction; otherwise nothing.
+MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget> targets,
+                           std::string_view wheel_up = {}, std::string_view wheel_down = {});
 
 }  // namespace torvel

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "record/game_state.h"
 
 namespace torvel {
@@ -26,9 +27,18 @@ void LocateHidden(Game& g, int row, int column);
 // Prints the UTF-8 `text` at (row, column) in the colours in effect.
 void PrintAt(Game& g, int row, int column, std::string_view text);
 
+// What a screen makes of a mouse event: the key it stands for there, or nothing.
+using MouseMap = std::function<MouseAction(const MouseEvent&)>;
+
+// The next key as a key loop reads it, without waiting: a key as it came, a mouse event as the
+// action `mouse` gives it. A mouse event that means nothing here is passed over as if it had
+// never come: no click. An empty key: nothing is waiting.
+MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse);
+
 // The key wait: polls, idling between polls, until a key arrives that `means` accepts, and
-// refuses every other key with Click.
-std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means);
+// refuses every other key with Click. Mouse events count as the keys `mouse` makes of them.
+std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means,
+                       const MouseMap& mouse);
 
 // One look at a blinking selection while no key is waiting: `show` once more than 0.2 s have
 // passed since `shown_at` (which then becomes now), `hide` once more than 0.08 s have.

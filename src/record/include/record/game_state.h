@@ -58,6 +58,8 @@ struct GameState {
   Array1<Int, 7> SchemeFg;
   Array1<Int, 7> SchemeBg;
   std::array<std::uint16_t, 2000> ScreenBuffer{};
+
+  bool operator==(const GameState&) const = default;
 };
 
 // What the command line asks of the display set-up.

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "console/keys.h"
 #include "record/game_state.h"
 
 namespace torvel {
@@ -13,5 +14,7 @@ void DrawGameScreen(Game& g);
 void ClearTable(Game& g);
 // Prints `text` centred on column 40 of row 23 in scheme 2.
 void ShowPrompt(Game& g, std::string_view text);
+// The cells ShowPrompt covers with `text`.
+CellArea PromptArea(std::string_view text);
 
 }  // namespace torvel

@@ -1,6 +1,7 @@
 // Where the card table puts things: the hand rows and their slots, and the fixed boxes.
 #pragma once
 
+#include "console/keys.h"
 #include "record/vocabulary.h"
 
 namespace torvel {
@@ -9,6 +10,7 @@ namespace torvel {
 inline constexpr int kSlots = 9;
 // A card picture is 7 columns by 5 rows.
 inline constexpr int kCardRows = 5;
+inline constexpr int kCardColumns = 7;
 
 // Column of the left edge of slot 1-9.
 constexpr int SlotColumn(int slot) {
@@ -18,6 +20,21 @@ constexpr int SlotColumn(int slot) {
 constexpr int HandRow(int player) {
   return 12 * player - 7;
 }
+
+// The cells of the card picture whose top left corner is at (row, column).
+constexpr CellArea CardArea(int row, int column) {
+  return {row, column, row + kCardRows - 1, column + kCardColumns - 1};
+}
+
+// The arrows that tell of cards beyond the row: the computer's, and the human's on both sides.
+inline constexpr int kComputerArrowRow = 7;
+inline constexpr int kHumanArrowRow = 19;
+inline constexpr int kLeftArrowColumn = 3;
+inline constexpr int kRightArrowColumn = 77;
+
+// The prompt line: a text centred on column 40 of the table's bottom edge.
+inline constexpr int kPromptRow = 23;
+inline constexpr int kPromptCentre = 40;
 
 inline constexpr int kOpenCardRow = 11;
 inline constexpr int kOpenCardColumn = 32;

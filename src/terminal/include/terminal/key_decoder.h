@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into ReadKey's key strings: escape sequences for cursor and
-// function keys, UTF-8 characters, and a lone Esc once no sequence follows it. Pure code: bytes
-// and the times they arrived go in, keys come out, nothing sleeps.
+// function keys, UTF-8 characters, a lone Esc once no sequence follows it, and the mouse
+// reports the game uses (a left press, a wheel step) as mouse keys at the terminal's cell.
+// Pure code: bytes and the times they arrived go in, keys come out, nothing sleeps.
 #pragma once
 
 #include <cstdint>
@@ -74,13 +75,20 @@ class KeyDecoder {
   void Escape(std::uint8_t byte, std::int64_t now_ms);
   void String(std::uint8_t byte, std::int64_t now_ms);
   void DispatchCsi(char final_byte);
+  // The mouse reports: the old form's three bytes in params_, and "<b;x;y" with M or m.
+  void LegacyMouse();
+  void SgrMouse(char final_byte);
+  // Whether the control sequence under way is an SGR mouse report: one cut short or grown too
+  // long is dropped without a key, as a report the game has no use for is.
+  bool MouseUnderWay() const { return !params_.empty() && params_[0] == '<'; }
   void Emit(std::string key);
   void Enter(State state, std::int64_t now_ms);
 
   bool utf8_;
   State state_ = State::kGround;
-  std::int64_t since_ms_ = 0;     // arrival of the last byte of the sequence under way
-  std::string params_;            // parameter and intermediate bytes of a control sequence
+  std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
+  // Parameter and intermediate bytes of a control sequence, or an old-style mouse report's bytes.
+  std::string params_;
   int pending_bytes_ = 0;         // UTF-8 continuation bytes or mouse report bytes still to come
   std::size_t string_bytes_ = 0;  // bytes of the string under way
   bool alt_ = false;              // the UTF-8 character under way came with Alt

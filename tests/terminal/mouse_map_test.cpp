@@ -1,0 +1,82 @@
+#include "terminal/mouse_map.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace torvel {
+namespace {
+
+using Cells = std::array<std::uint16_t, kCells>;
+
+// A model with text on every row but `blank_row` (0: none), as PlanLayout sees the screens.
+Cells ModelWithBlankRow(int blank_row) {
+  Cells cells;
+  cells.fill(static_cast<std::uint16_t>(0x2F00 | 'x'));
+  if (blank_row != 0) {
+    for (int x = 0; x < kColumns; ++x)
+      cells[static_cast<std::size_t>((blank_row - 1) * kColumns + x)] = 0x0720;
+  }
+  return cells;
+}
+
+TEST(MouseToModel, FindsTheModelCellUnderThePointer) {
+  const Layout exact = PlanLayout(ModelWithBlankRow(0), 25, 80);
+  const Layout title_24 = PlanLayout(ModelWithBlankRow(25), 24, 80);
+  const Layout table_24 = PlanLayout(ModelWithBlankRow(24), 24, 80);
+  const Layout centred = PlanLayout(ModelWithBlankRow(24), 31, 100);
+  const Layout too_small = PlanLayout(ModelWithBlankRow(0), 24, 80);
+  ASSERT_EQ(title_24.dropped_row, 25);
+  ASSERT_EQ(table_24.dropped_row, 24);
+  ASSERT_EQ(centred.dropped_row, 0);
+  ASSERT_FALSE(too_small.fits);
+  struct Case {
+    const char* what;
+    Layout layout;
+    int row, column;                        // the terminal's cell
+    std::optional<std::pair<int, int>> at;  // the model's cell
+  };
+  const std::vector<Case> cases = {
+      {"80x25: top left", exact, 1, 1, {{1, 1}}},
+      {"80x25: bottom right", exact, 25, 80, {{25, 80}}},
+      {"80x25: a card", exact, 19, 40, {{19, 40}}},
+      {"80x25: beyond the right edge", exact, 10, 81, std::nullopt},
+      {"80x25: below the picture", exact, 26, 1, std::nullopt},
+      {"80x24 title, row 25 left out: row 24", title_24, 24, 80, {{24, 80}}},
+      {"80x24 title: row 17", title_24, 17, 31, {{17, 31}}},
+      {"80x24 table, row 24 left out: row 23", table_24, 23, 40, {{23, 40}}},
+      {"80x24 table: the last terminal row is row 25", table_24, 24, 7, {{25, 7}}},
+      {"80x24 table: row 1", table_24, 1, 1, {{1, 1}}},
+      {"100x31 centred: model top left", centred, 4, 11, {{1, 1}}},
+      {"100x31 centred: model bottom right", centred, 28, 90, {{25, 80}}},
+      {"100x31 centred: a card", centred, 22, 50, {{19, 40}}},
+      {"100x31 centred: margin above", centred, 3, 50, std::nullopt},
+      {"100x31 centred: margin below", centred, 29, 50, std::nullopt},
+      {"100x31 centred: margin left", centred, 10, 10, std::nullopt},
+      {"100x31 centred: margin right", centred, 10, 91, std::nullopt},
+      {"too small: the message stands, no picture", too_small, 1, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const MouseKind kind :
+         {MouseKind::kLeftPress, MouseKind::kWheelUp, MouseKind::kWheelDown}) {
+      const auto model = MouseToModel({kind, c.row, c.column}, c.layout);
+      ASSERT_EQ(model.has_value(), c.at.has_value()) << c.what;
+      if (!model) continue;
+      EXPECT_EQ(*model, (MouseEvent{kind, c.at->first, c.at->second})) << c.what;
+    }
+  }
+}
+
+TEST(ModelKey, MovesMouseKeysAndLeavesKeysAlone) {
+  const Layout centred = PlanLayout(ModelWithBlankRow(24), 31, 100);
+  EXPECT_EQ(ModelKey(MouseKey({MouseKind::kLeftPress, 4, 11}), centred),
+            MouseKey({MouseKind::kLeftPress, 1, 1}));
+  EXPECT_EQ(ModelKey(MouseKey({MouseKind::kWheelUp, 1, 1}), centred), "");
+  for (const std::string& key : {kKeyLeft, kKeyEsc, std::string("a"), ExtendedKey(kScanMouse)})
+    EXPECT_EQ(ModelKey(key, centred), key);
+}
+
+}  // namespace
+}  // namespace torvel
