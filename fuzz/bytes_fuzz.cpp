@@ -53,16 +53,34 @@ void CheckKeys(const std::vector<std::string>& keys) {
   }
 }
 
-// The keys of `bytes` arriving together, the pending rest settled afterwards.
+void Append(std::vector<std::string>& to, const std::vector<std::string>& keys) {
+  to.insert(to.end(), keys.begin(), keys.end());
+}
+
+// The keys of `bytes` arriving together, the pending rest settled afterwards, read as they come
+// so that the type-ahead bound drops none.
 std::vector<std::string> Whole(bool utf8, std::string_view bytes) {
+  KeyDecoder decoder(utf8);
+  std::vector<std::string> keys;
+  for (const char c : bytes) {
+    decoder.Feed(static_cast<std::uint8_t>(c), 0);
+    Append(keys, Drain(decoder));
+  }
+  decoder.Expire(1000000);
+  Append(keys, Drain(decoder));
+  return keys;
+}
+
+// The same bytes in one read with nobody taking keys meanwhile: the first kMaxKeys keys of them,
+// the rest dropped as a full keyboard buffer drops them.
+void CheckTypeAhead(bool utf8, std::string_view bytes, const std::vector<std::string>& whole) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 0);
   decoder.Expire(1000000);
-  return Drain(decoder);
-}
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& keys) {
-  to.insert(to.end(), keys.begin(), keys.end());
+  const std::vector<std::string> kept = Drain(decoder);
+  const std::size_t n = whole.size() < kMaxKeys ? whole.size() : kMaxKeys;
+  if (kept != std::vector<std::string>(whole.begin(), whole.begin() + static_cast<long>(n)))
+    Fail("a full buffer kept other keys than the first ones");
 }
 
 void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
@@ -74,6 +92,7 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
     gaps.push_back(data[i + 1] % 128);
   }
   const std::vector<std::string> whole = Whole(utf8, bytes);
+  CheckTypeAhead(utf8, bytes, whole);
   CheckKeys(whole);
 
   // One by one, read as a key loop reads: expire, feed, take the keys; quicker than any time-out.
