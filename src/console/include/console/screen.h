@@ -34,13 +34,13 @@ class Screen {
   Screen();
 
   // Defined here, as Locate is: the drawing code calls both for nearly every text it writes.
-  void SetColor(int foreground, int background) {
+  TORVEL_NO_COVERAGE void SetColor(int foreground, int background) {
     attribute_ = MakeAttribute(foreground, background);
   }
   std::uint8_t Attribute() const { return attribute_; }
   // All cells blank in the current colours; cursor to row 1, column 1.
   void Clear();
-  void Locate(int row, int column) {
+  TORVEL_NO_COVERAGE void Locate(int row, int column) {
     TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
     row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
     column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
@@ -51,7 +51,7 @@ class Screen {
   // code writes some 100,000 cells a round, nearly all of them short runs that fit the row and
   // leave the cell as it was (the whole table is repainted before every move), so that case is
   // written here, where the caller's constant lengths let the compiler unroll it.
-  void PutCodes(std::string_view codes) {
+  TORVEL_NO_COVERAGE void PutCodes(std::string_view codes) {
     if (column_ + static_cast<int>(codes.size()) <= kColumns + 1) {
       PutRun(reinterpret_cast<const std::uint8_t*>(codes.data()), codes.size());
     } else {
@@ -79,22 +79,15 @@ class Screen {
  private:
   // `count` codes at the cursor, which stay on its row: four cells a step, the last step
   // overlapping the one before when the count is not a multiple of four.
-  void PutRun(const std::uint8_t* codes, std::size_t count) {
+  TORVEL_NO_COVERAGE void PutRun(const std::uint8_t* codes, std::size_t count) {
     std::uint16_t* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
     const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
     bool changed = false;
     if (count >= 4) {
       const std::uint64_t attributes = attribute * 0x0001000100010001ULL;
-      const auto put_four = [&](std::size_t at) {
-        const std::uint64_t value = FourCells(codes + at) | attributes;
-        std::uint64_t old;
-        std::memcpy(&old, cell + at, sizeof old);
-        changed |= old != value;
-        std::memcpy(cell + at, &value, sizeof value);
-      };
       std::size_t k = 0;
-      for (; k + 4 <= count; k += 4) put_four(k);
-      if (k < count) put_four(count - 4);
+      for (; k + 4 <= count; k += 4) changed |= PutFour(cell + k, codes + k, attributes);
+      if (k < count) changed |= PutFour(cell + count - 4, codes + count - 4, attributes);
     } else {
       for (std::size_t k = 0; k < count; ++k) {
         const auto value = static_cast<std::uint16_t>(codes[k] | attribute);
@@ -105,8 +98,17 @@ class Screen {
     if (changed) ++version_;
     column_ += static_cast<int>(count);
   }
+  // Four codes into four cells of `attributes`; whether any of them changed.
+  TORVEL_NO_COVERAGE static bool PutFour(std::uint16_t* cell, const std::uint8_t* codes,
+                                         std::uint64_t attributes) {
+    const std::uint64_t value = FourCells(codes) | attributes;
+    std::uint64_t old;
+    std::memcpy(&old, cell, sizeof old);
+    std::memcpy(cell, &value, sizeof value);
+    return old != value;
+  }
   // Four codes spread to the low bytes of four cells, as they lie in memory.
-  static std::uint64_t FourCells(const std::uint8_t* codes) {
+  TORVEL_NO_COVERAGE static std::uint64_t FourCells(const std::uint8_t* codes) {
     static_assert(std::endian::native == std::endian::little, "cells are read four at a time");
     std::uint32_t four;
     std::memcpy(&four, codes, sizeof four);
