@@ -19,13 +19,19 @@
 namespace torvel {
 namespace {
 
-// Whether row `row` shows the ASCII text `text`, compared code by code so that reading the
-// screen costs the player next to nothing.
+// Whether row `row` shows the ASCII text `text`, compared code by code in the cells themselves
+// so that reading the screen costs the player next to nothing.
 bool RowHas(const Screen& screen, int row, std::string_view text) {
-  std::string codes(kColumns, ' ');
-  for (int column = 1; column <= kColumns; ++column)
-    codes[static_cast<std::size_t>(column - 1)] = static_cast<char>(screen.CharAt(row, column));
-  return codes.find(text) != std::string::npos;
+  const auto* cells = screen.Cells().data() + (row - 1) * kColumns;
+  const int last = kColumns - static_cast<int>(text.size());
+  for (int start = 0; start <= last; ++start) {
+    std::size_t k = 0;
+    while (k < text.size() &&
+           (cells[start + static_cast<int>(k)] & 0xFF) == static_cast<std::uint8_t>(text[k]))
+      ++k;
+    if (k == text.size()) return true;
+  }
+  return false;
 }
 
 // Plays whole rounds: the first card that may be laid, else the space bar; Enter in the suit

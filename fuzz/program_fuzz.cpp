@@ -2,6 +2,7 @@
 // instructions, matches, the suit window and the confirmations. Between moves the round must be
 // consistent, and the screen must only hold what the game can draw, checked at every move start
 // and when the run ends.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,20 @@ std::string Where(int index) {
          std::to_string(index % kColumns + 1);
 }
 
+// Whether a cell breaks either rule, for every cell value at once: the check runs at every move
+// start over 2000 cells.
+const std::array<bool, 65536>& BadCells() {
+  static const auto table = [] {
+    std::array<bool, 65536> bad{};
+    for (std::size_t cell = 0; cell < bad.size(); ++cell) {
+      const auto value = static_cast<std::uint16_t>(cell);
+      bad[cell] = IsForeignCode(static_cast<std::uint8_t>(value & 0xFF)) || IsInvisible(value);
+    }
+    return bad;
+  }();
+  return table;
+}
+
 // Coverage of this loop would only teach the fuzzer about the screen's 2000 cells.
 #if defined(__clang__)
 __attribute__((no_sanitize("coverage")))
@@ -57,12 +72,13 @@ void CheckScreen(const Screen& screen) {
       screen.CursorColumn() > kColumns)
     Fail("cursor off the screen",
          std::to_string(screen.CursorRow()) + "," + std::to_string(screen.CursorColumn()));
+  const auto& bad = BadCells();
   for (int i = 0; i < kCells; ++i) {
     const std::uint16_t cell = screen.Cell(i);
+    if (!bad[cell]) continue;
     if (IsForeignCode(static_cast<std::uint8_t>(cell & 0xFF)))
       Fail("foreign character code", std::to_string(cell & 0xFF) + " at " + Where(i));
-    if (IsInvisible(cell))
-      Fail("invisible text", "attribute " + std::to_string(cell >> 8) + " at " + Where(i));
+    Fail("invisible text", "attribute " + std::to_string(cell >> 8) + " at " + Where(i));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace torvel {
 namespace {
@@ -65,9 +66,29 @@ void Utf8ToCp437(std::string_view utf8, std::string& out) {
   while (i < size) {
     const unsigned b0 = in[i];
     if (b0 < 0x80) {
-      out[n++] = static_cast<char>(b0);
-      ++i;
+      // Plain text, eight bytes a step while none of them has its top bit set.
+      std::uint64_t eight;
+      while (i + sizeof eight <= size) {
+        std::memcpy(&eight, in + i, sizeof eight);
+        if ((eight & 0x8080808080808080ULL) != 0) break;
+        std::memcpy(out.data() + n, in + i, sizeof eight);
+        n += sizeof eight;
+        i += sizeof eight;
+      }
+      if (i < size && in[i] < 0x80) out[n++] = static_cast<char>(in[i++]);
       continue;
+    }
+    // The frames and shades are three-byte characters: taken whole when both continuation
+    // bytes are there.
+    if ((b0 & 0xF0) == 0xE0 && i + 2 < size) {
+      const unsigned b1 = in[i + 1];
+      const unsigned b2 = in[i + 2];
+      if (((b1 & 0xC0) == 0x80) & ((b2 & 0xC0) == 0x80)) {
+        const char32_t cp = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+        out[n++] = static_cast<char>(UnicodeToCp437(cp));
+        i += 3;
+        continue;
+      }
     }
     int extra = 0;
     char32_t cp = 0;

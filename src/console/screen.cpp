@@ -19,50 +19,26 @@ int Clamp(int value, int low, int high) {
 
 }  // namespace
 
-std::uint8_t MakeAttribute(int foreground, int background) {
-  const int blink = ((foreground & 16) != 0 || (background & 8) != 0) ? 128 : 0;
-  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
-}
-
 Screen::Screen() {
   Clear();
 }
 
-void Screen::SetColor(int foreground, int background) {
-  attribute_ = MakeAttribute(foreground, background);
-}
-
 void Screen::Clear() {
-  for (int i = 0; i < kCells; ++i) Set(i, MakeCell(' ', attribute_));
+  Fill(0, kCells, MakeCell(' ', attribute_));
   row_ = 1;
   column_ = 1;
 }
 
-void Screen::Locate(int row, int column) {
-  TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  row_ = Clamp(row, 1, kRows);
-  column_ = Clamp(column, 1, kColumns);
-}
-
-void Screen::PutCodes(std::string_view codes) {
-  std::size_t i = 0;
-  while (i < codes.size()) {
+void Screen::PutWrapping(std::string_view codes) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(codes.data());
+  std::size_t left = codes.size();
+  while (left > 0) {
     if (column_ > kColumns) LineEnd();
     // A run to the end of the row at most; no wrap can happen inside it.
-    const std::size_t run =
-        std::min(codes.size() - i, static_cast<std::size_t>(kColumns + 1 - column_));
-    auto* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
-    const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
-    for (std::size_t k = 0; k < run; ++k, ++cell) {
-      const auto value =
-          static_cast<std::uint16_t>(static_cast<std::uint8_t>(codes[i + k]) | attribute);
-      if (*cell != value) {
-        *cell = value;
-        ++version_;
-      }
-    }
-    column_ += static_cast<int>(run);
-    i += run;
+    const std::size_t run = std::min(left, static_cast<std::size_t>(kColumns + 1 - column_));
+    PutRun(in, run);
+    in += run;
+    left -= run;
   }
 }
 
@@ -77,18 +53,22 @@ void Screen::LineEnd() {
 }
 
 void Screen::ScrollUp() {
-  for (int i = 0; i < (kRows - 2) * kColumns; ++i)
-    Set(i, cells_[static_cast<std::size_t>(i + kColumns)]);
-  for (int i = (kRows - 2) * kColumns; i < (kRows - 1) * kColumns; ++i)
-    Set(i, MakeCell(' ', attribute_));
-}
-
-void Screen::Set(int index, std::uint16_t cell) {
-  auto& slot = cells_[static_cast<std::size_t>(index)];
-  if (slot != cell) {
-    slot = cell;
+  constexpr std::size_t kMoved = (kRows - 2) * kColumns;
+  if (std::memcmp(cells_.data(), cells_.data() + kColumns, kMoved * sizeof(std::uint16_t)) != 0) {
+    std::memmove(cells_.data(), cells_.data() + kColumns, kMoved * sizeof(std::uint16_t));
     ++version_;
   }
+  Fill((kRows - 2) * kColumns, kColumns, MakeCell(' ', attribute_));
+}
+
+void Screen::Fill(int index, int count, std::uint16_t cell) {
+  auto* slot = &cells_[static_cast<std::size_t>(index)];
+  std::uint16_t changed = 0;
+  for (int k = 0; k < count; ++k) {
+    changed |= static_cast<std::uint16_t>(slot[k] ^ cell);
+    slot[k] = cell;
+  }
+  if (changed != 0) ++version_;
 }
 
 std::uint8_t Screen::CharAt(int row, int column) const {
@@ -112,7 +92,13 @@ void Screen::SaveVideo(std::uint8_t* buffer) const {
 }
 
 void Screen::RestoreVideo(const std::uint8_t* buffer) {
-  for (int i = 0; i < kCells; ++i) Set(i, MakeCell(buffer[2 * i], buffer[2 * i + 1]));
+  std::uint16_t changed = 0;
+  for (int i = 0; i < kCells; ++i) {
+    const std::uint16_t cell = MakeCell(buffer[2 * i], buffer[2 * i + 1]);
+    changed |= static_cast<std::uint16_t>(cells_[static_cast<std::size_t>(i)] ^ cell);
+    cells_[static_cast<std::size_t>(i)] = cell;
+  }
+  if (changed != 0) ++version_;
 }
 
 std::string Screen::RowText(int row) const {

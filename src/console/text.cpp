@@ -4,6 +4,7 @@ namespace torvel {
 
 std::string Repeat(std::string_view piece, int count) {
   std::string out;
+  if (count > 0) out.reserve(piece.size() * static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) out += piece;
   return out;
 }

@@ -27,13 +27,20 @@ void InitCardSymbols(GameState& s) {
 
 void SortHands(GameState& s) {
   for (int p = 1; p <= 2; ++p) {
-    for (int i = 1; i <= s.HandCount(p) - 1; ++i) {
-      for (int j = i + 1; j <= s.HandCount(p); ++j) {
-        if (s.HandSuit(p, j) > s.HandSuit(p, i)) {
-          std::swap(s.HandSuit(p, i), s.HandSuit(p, j));
-          std::swap(s.HandRank(p, i), s.HandRank(p, j));
-        } else if (s.HandSuit(p, j) == s.HandSuit(p, i) && s.HandRank(p, j) > s.HandRank(p, i)) {
-          std::swap(s.HandRank(p, i), s.HandRank(p, j));
+    // It runs before every move and compares every pair of a hand that may hold most of the
+    // pack, so the range is checked once for the whole hand, not at every access.
+    const int count = s.HandCount(p);
+    TORVEL_ASSERT(count >= 0 && count <= kPackSize);
+    const int n = count < 0 ? 0 : (count > kPackSize ? kPackSize : count);
+    Int* const suit = s.HandSuit.row(p).data() - 1;  // indexed from 1, as the record is
+    Int* const rank = s.HandRank.row(p).data() - 1;
+    for (int i = 1; i <= n - 1; ++i) {
+      for (int j = i + 1; j <= n; ++j) {
+        if (suit[j] > suit[i]) {
+          std::swap(suit[i], suit[j]);
+          std::swap(rank[i], rank[j]);
+        } else if (suit[j] == suit[i] && rank[j] > rank[i]) {
+          std::swap(rank[i], rank[j]);
         }
       }
     }

@@ -1,5 +1,6 @@
 // A check of a programming error that stays on in every build but Release, NDEBUG or not. A
-// failed check gives the terminal back, prints what failed and ends the program by SIGABRT.
+// failed check gives the terminal back, prints what failed and ends the program by SIGABRT. And
+// the marking of code a fuzz build leaves uninstrumented.
 #pragma once
 
 #include "console/fatal.h"
@@ -13,4 +14,13 @@
   } while (false)
 #else
 #define TORVEL_ASSERT(condition) ((void)0)
+#endif
+
+// On the small inline functions every call passes through (the screen model's writes, the
+// record's range checks): a fuzz build learns nothing about the game from their branches, and
+// tracing them cost more than the game itself.
+#if defined(__clang__)
+#define TORVEL_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define TORVEL_NO_COVERAGE
 #endif

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "console/check.h"
 
 namespace torvel {
 
@@ -16,7 +21,10 @@ inline constexpr int kVideoBytes = kCells * 2;
 
 // Attribute byte of a colour pair: background x 16 + foreground, +128 for a blinking foreground
 // (16-31). Backgrounds 8-15 (as a saved blinking attribute reads back) blink as well.
-std::uint8_t MakeAttribute(int foreground, int background);
+constexpr std::uint8_t MakeAttribute(int foreground, int background) {
+  const int blink = ((foreground & 16) != 0 || (background & 8) != 0) ? 128 : 0;
+  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+}
 
 // Cells laid out as text video memory: element (row-1)*80 + (column-1), the low byte the CP437
 // code, the high byte the attribute. Drawing semantics (wrap after column 80, rows 1-24
@@ -25,15 +33,31 @@ class Screen {
  public:
   Screen();
 
-  void SetColor(int foreground, int background);
+  // Defined here, as Locate is: the drawing code calls both for nearly every text it writes.
+  TORVEL_NO_COVERAGE void SetColor(int foreground, int background) {
+    attribute_ = MakeAttribute(foreground, background);
+  }
   std::uint8_t Attribute() const { return attribute_; }
   // All cells blank in the current colours; cursor to row 1, column 1.
   void Clear();
-  void Locate(int row, int column);
+  TORVEL_NO_COVERAGE void Locate(int row, int column) {
+    TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+    row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
+    column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
+  }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_ > kColumns ? kColumns : column_; }
-  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does.
-  void PutCodes(std::string_view codes);
+  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does. The drawing
+  // code writes some 100,000 cells a round, nearly all of them short runs that fit the row and
+  // leave the cell as it was (the whole table is repainted before every move), so that case is
+  // written here, where the caller's constant lengths let the compiler unroll it.
+  TORVEL_NO_COVERAGE void PutCodes(std::string_view codes) {
+    if (column_ + static_cast<int>(codes.size()) <= kColumns + 1) {
+      PutRun(reinterpret_cast<const std::uint8_t*>(codes.data()), codes.size());
+    } else {
+      PutWrapping(codes);
+    }
+  }
   // A line end: column 1 of the next row, scrolling on rows 24 and 25.
   void LineEnd();
 
@@ -45,15 +69,57 @@ class Screen {
   void SaveVideo(std::uint8_t* buffer) const;
   void RestoreVideo(const std::uint8_t* buffer);
 
-  // Counts every change to a cell, so a back end can tell whether anything needs sending.
+  // Changes whenever a cell changes (once per write that changed any), so a back end can tell
+  // whether anything needs sending.
   std::uint64_t Version() const { return version_; }
 
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
 
  private:
+  // `count` codes at the cursor, which stay on its row: four cells a step, the last step
+  // overlapping the one before when the count is not a multiple of four.
+  TORVEL_NO_COVERAGE void PutRun(const std::uint8_t* codes, std::size_t count) {
+    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
+    const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
+    bool changed = false;
+    if (count >= 4) {
+      const std::uint64_t attributes = attribute * 0x0001000100010001ULL;
+      std::size_t k = 0;
+      for (; k + 4 <= count; k += 4) changed |= PutFour(cell + k, codes + k, attributes);
+      if (k < count) changed |= PutFour(cell + count - 4, codes + count - 4, attributes);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) {
+        const auto value = static_cast<std::uint16_t>(codes[k] | attribute);
+        changed |= cell[k] != value;
+        cell[k] = value;
+      }
+    }
+    if (changed) ++version_;
+    column_ += static_cast<int>(count);
+  }
+  // Four codes into four cells of `attributes`; whether any of them changed.
+  TORVEL_NO_COVERAGE static bool PutFour(std::uint16_t* cell, const std::uint8_t* codes,
+                                         std::uint64_t attributes) {
+    const std::uint64_t value = FourCells(codes) | attributes;
+    std::uint64_t old;
+    std::memcpy(&old, cell, sizeof old);
+    std::memcpy(cell, &value, sizeof value);
+    return old != value;
+  }
+  // Four codes spread to the low bytes of four cells, as they lie in memory.
+  TORVEL_NO_COVERAGE static std::uint64_t FourCells(const std::uint8_t* codes) {
+    static_assert(std::endian::native == std::endian::little, "cells are read four at a time");
+    std::uint32_t four;
+    std::memcpy(&four, codes, sizeof four);
+    std::uint64_t v = four;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
+    return (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+  }
+  void PutWrapping(std::string_view codes);
   void ScrollUp();
-  void Set(int index, std::uint16_t cell);
+  // Writes `count` cells from `index` on, counting a change when any of them differs.
+  void Fill(int index, int count, std::uint16_t cell);
 
   std::array<std::uint16_t, kCells> cells_{};
   std::uint8_t attribute_ = 0x07;

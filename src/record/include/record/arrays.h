@@ -21,7 +21,7 @@ class Array1 {
   bool operator==(const Array1&) const = default;
 
  private:
-  static std::size_t Slot(int i) {
+  TORVEL_NO_COVERAGE static std::size_t Slot(int i) {
     const bool ok = i >= 1 && i <= N;
     TORVEL_ASSERT(ok);
     return ok ? static_cast<std::size_t>(i) : 0;
@@ -34,10 +34,12 @@ class Array2 {
  public:
   T& operator()(int row, int i) { return rows_[Row(row)](i); }
   const T& operator()(int row, int i) const { return rows_[Row(row)](i); }
+  // One row whole, for a loop that checks its range once.
+  Array1<T, N>& row(int row) { return rows_[Row(row)]; }
   bool operator==(const Array2&) const = default;
 
  private:
-  static std::size_t Row(int row) {
+  TORVEL_NO_COVERAGE static std::size_t Row(int row) {
     const bool ok = row >= 1 && row <= Rows;
     TORVEL_ASSERT(ok);
     return ok ? static_cast<std::size_t>(row) : 0;
