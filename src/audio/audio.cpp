@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,9 @@ constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
 constexpr auto kCloseLimit = 300ms;  // and a device that will not close: the program ends anyway
+// An open output wakes the process for every buffer, silent or not: it closes this long after the
+// last sound, which spans the gaps inside the game's melodies and a player's run of keys.
+constexpr auto kLinger = 500ms;
 
 // Points stderr at /dev/null while the audio libraries start up: some of them report a missing
 // server or card there, and stderr is the game's screen. Puts it back only if nobody else has
@@ -104,6 +108,8 @@ struct Sdl {
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&SDL_LockAudioDevice) LockAudioDevice = nullptr;
+  decltype(&SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
   decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;  // optional: newer than the rest
 
   // False when the library or one of the functions it must have is missing.
@@ -119,7 +125,9 @@ struct Sdl {
            Resolve(library, "SDL_QuitSubSystem", QuitSubSystem) &&
            Resolve(library, "SDL_OpenAudioDevice", OpenAudioDevice) &&
            Resolve(library, "SDL_PauseAudioDevice", PauseAudioDevice) &&
-           Resolve(library, "SDL_CloseAudioDevice", CloseAudioDevice);
+           Resolve(library, "SDL_CloseAudioDevice", CloseAudioDevice) &&
+           Resolve(library, "SDL_LockAudioDevice", LockAudioDevice) &&
+           Resolve(library, "SDL_UnlockAudioDevice", UnlockAudioDevice);
   }
 };
 
@@ -142,23 +150,51 @@ void SilenceAlsa() {
   }
 }
 
-// What the game's thread, the opening thread and SDL's audio thread share.
+using Clock = std::chrono::steady_clock;
+
+// What the game's thread, the keeper thread (which opens, closes and reopens the output) and
+// SDL's audio thread share.
 struct Device {
   ToneQueue queue{kQueueTones};
   std::unique_ptr<ToneStream> stream;
   std::atomic<AudioState> state{AudioState::kOpening};
   Sdl sdl;
-  SDL_AudioDeviceID id = 0;
+  SDL_AudioDeviceID id = 0;  // the keeper's own: the open output, or 0
+  int rate = 0;
+  std::atomic<bool> output_open{false};  // while it is, a tone needs no keeper to sound
+  std::atomic<bool> hold{false};         // the output is about to close: the callback takes no tone
+  std::atomic<Clock::rep> last_sound{0};  // when the callback last sounded, on Clock
   std::mutex mutex;
   std::condition_variable settled;
+  std::condition_variable wake;  // the keeper's: a tone for a closed output, or the end
   bool opener_done = false;
   bool closing = false;    // the sink is closing: an opener that has not started loading stops
   bool abandoned = false;  // the sink is gone: the opener closes what it opened
+  bool stop = false;       // what was queued has sounded or been cut: close for good
+  std::atomic<bool> finished{false};  // the output and SDL's audio are closed
 };
 
 void FillFromStream(void* user, Uint8* bytes, int length) {
   auto* device = static_cast<Device*>(user);
-  device->stream->Fill(std::span(reinterpret_cast<float*>(bytes), length / sizeof(float)));
+  const std::span out(reinterpret_cast<float*>(bytes), length / sizeof(float));
+  if (device->hold.load()) {
+    std::fill(out.begin(), out.end(), 0.0F);
+    return;
+  }
+  if (device->stream->Fill(out)) {
+    device->last_sound.store(Clock::now().time_since_epoch().count());
+  }
+}
+
+SDL_AudioSpec WantedSpec(Device& device, int rate) {
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = &FillFromStream;
+  want.userdata = &device;
+  return want;
 }
 
 SDL_AudioDeviceID OpenQuietly(Device& device, int& rate) {
@@ -175,13 +211,7 @@ SDL_AudioDeviceID OpenQuietly(Device& device, int& rate) {
     return 0;
   }
   SilenceAlsa();  // in case SDL loaded ALSA only now, as a driver of its own
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kBufferSamples;
-  want.callback = &FillFromStream;
-  want.userdata = &device;
+  const SDL_AudioSpec want = WantedSpec(device, kSampleRate);
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id =
       sdl.OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -205,6 +235,8 @@ void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
   if (id != 0 && !device.abandoned) {
     device.stream = std::make_unique<ToneStream>(device.queue, rate);
     device.id = id;
+    device.rate = rate;
+    device.output_open = true;
     device.state = AudioState::kPlaying;
     device.sdl.PauseAudioDevice(id, 0);  // devices open paused: no callback before the stream
   } else {
@@ -223,9 +255,88 @@ bool ClosedBeforeLoading(Device& device) {
   return device.closing;
 }
 
+// Opens the output again for a tone, at the rate the stream was made for (SDL converts if the
+// device has changed meanwhile). False when it will not open: the queued tones are dropped, and
+// the next tone tries again.
+bool Reopen(Device& device) {
+  QuietStderr quiet;
+  const SDL_AudioSpec want = WantedSpec(device, device.rate);
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = device.sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    device.queue.Clear();
+    return false;
+  }
+  device.id = id;
+  device.output_open = true;
+  device.sdl.PauseAudioDevice(id, 0);
+  return true;
+}
+
+// Closes the output unless a tone got to the callback since the keeper looked: the callback is
+// held first, so no tone is begun and then cut by the close; one that comes meanwhile stays
+// queued, and the keeper opens the output again for it.
+bool CloseWhenQuiet(Device& device) {
+  device.hold = true;
+  device.sdl.LockAudioDevice(device.id);  // a callback under way finishes first
+  const bool quiet = device.stream->Idle() && device.queue.Empty();
+  device.sdl.UnlockAudioDevice(device.id);
+  if (!quiet) {
+    device.hold = false;
+    return false;
+  }
+  device.sdl.CloseAudioDevice(device.id);
+  device.id = 0;
+  device.output_open = false;  // before the keeper looks at the queue again
+  device.hold = false;
+  return true;
+}
+
+Clock::time_point LastSound(const Device& device) {
+  return Clock::time_point(Clock::duration(device.last_sound.load()));
+}
+
+// Keeps the output open while there is sound and a little after, closed otherwise, until the
+// sink has finished with it; then closes it for good.
+void KeepOutput(Device& device) {
+  OutputSchedule schedule(kLinger);
+  schedule.Opened(Clock::now());
+  std::unique_lock lock(device.mutex);
+  while (!device.stop) {
+    const bool pending = !device.queue.Empty() || !device.stream->Idle();
+    const OutputSchedule::Decision decision =
+        schedule.Next(Clock::now(), pending, LastSound(device));
+    if (decision.step == OutputSchedule::Step::kWait) {
+      if (decision.wake) {
+        device.wake.wait_until(lock, *decision.wake);
+      } else {
+        device.wake.wait(lock);
+      }
+      continue;
+    }
+    lock.unlock();
+    if (decision.step == OutputSchedule::Step::kOpen) {
+      if (Reopen(device)) {
+        schedule.Opened(Clock::now());
+      }
+    } else if (CloseWhenQuiet(device)) {
+      schedule.Closed();
+    }
+    lock.lock();
+  }
+  lock.unlock();
+  if (device.id != 0) {
+    device.sdl.CloseAudioDevice(device.id);
+    device.output_open = false;
+  }
+  device.sdl.QuitSubSystem(SDL_INIT_AUDIO);
+  device.finished = true;
+}
+
 // Runs on its own thread, so neither loading the libraries nor a slow sound server ever delays
-// the first screen.
+// the first screen; then stays to close the output while it is idle and reopen it for a tone.
 void OpenDevice(const std::shared_ptr<Device>& device) {
+  pthread_setname_np(pthread_self(), "TorvelAudio");
   if (ClosedBeforeLoading(*device)) {
     Settle(*device, 0, 0);
     return;
@@ -233,6 +344,9 @@ void OpenDevice(const std::shared_ptr<Device>& device) {
   int rate = 0;
   const SDL_AudioDeviceID id = OpenQuietly(*device, rate);
   Settle(*device, id, rate);
+  if (id != 0 && device->state.load() == AudioState::kPlaying) {
+    KeepOutput(*device);
+  }
   if (device->sdl.TLSCleanup != nullptr) {
     device->sdl.TLSCleanup();  // SDL keeps its error text per thread, and this is none of its own
   }
@@ -277,10 +391,12 @@ class DeviceSink final : public ToneSink {
     if (ticks <= 0 || state == AudioState::kSilent) {
       return;
     }
-    device_->queue.Push({hz, ticks}, 0ms);
+    if (device_->queue.Push({hz, ticks}, 0ms)) WakeKeeper();
   }
   void Click(int hz, int ticks) override {
-    if (device_->state.load() != AudioState::kSilent) device_->queue.PushClick({hz, ticks});
+    if (device_->state.load() != AudioState::kSilent && device_->queue.PushClick({hz, ticks})) {
+      WakeKeeper();
+    }
   }
   AudioState State() const override { return device_->state.load(); }
   void Begin() override {
@@ -295,6 +411,15 @@ class DeviceSink final : public ToneSink {
   }
 
  private:
+  // A closed output opens again for the tone just queued. The keeper holds the lock only while
+  // it decides, never across a call into SDL, so this does not wait on the device.
+  void WakeKeeper() {
+    if (!device_->output_open.load()) {
+      std::lock_guard lock(device_->mutex);
+      device_->wake.notify_one();
+    }
+  }
+
   std::shared_ptr<Device> device_;
   std::thread opener_;
 };
@@ -307,6 +432,7 @@ DeviceSink::~DeviceSink() {
     std::unique_lock lock(device_->mutex);
     device_->closing = true;
     device_->settled.notify_all();
+    device_->wake.notify_all();
     if (!device_->settled.wait_for(lock, kOpenGrace, [this] { return device_->opener_done; })) {
       device_->abandoned = true;
       lock.unlock();
@@ -314,30 +440,27 @@ DeviceSink::~DeviceSink() {
       return;
     }
   }
-  opener_.join();
   if (device_->state.load() != AudioState::kPlaying) {
+    opener_.join();  // it found no device and has returned
     return;
   }
+  // A closed output with a tone queued is being opened again for it: the drain waits for that.
   ToneStream& stream = *device_->stream;
   WaitUntil([&] { return device_->queue.Empty() && stream.Idle(); }, kDrainLimit);
   stream.RequestStop();
   WaitUntil([&] { return stream.Idle(); }, kFadeLimit);
-  // A device that stopped taking samples can hang its close for good: the close gets a deadline,
-  // after which the program goes on without it.
-  auto closed = std::make_shared<std::atomic<bool>>(false);
-  try {
-    std::thread closer = QuietThread([device = device_, closed] {
-      CloseQuietly(device->sdl, device->id);
-      closed->store(true);
-    });
-    WaitUntil([&] { return closed->load(); }, kCloseLimit);
-    if (closed->load()) {
-      closer.join();
-    } else {
-      closer.detach();
-    }
-  } catch (const std::system_error&) {
-    // No thread for it: leave the device to the end of the process.
+  {
+    std::lock_guard lock(device_->mutex);
+    device_->stop = true;
+    device_->wake.notify_all();
+  }
+  // A device that stopped taking samples can hang its close (or an opening) for good: the keeper
+  // that closes it gets a deadline, after which the program goes on without it.
+  WaitUntil([&] { return device_->finished.load(); }, kCloseLimit);
+  if (device_->finished.load()) {
+    opener_.join();
+  } else {
+    opener_.detach();
   }
 }
 

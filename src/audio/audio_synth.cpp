@@ -85,10 +85,11 @@ void ToneQueue::Clear() {
 ToneStream::ToneStream(ToneQueue& queue, int sample_rate)
     : queue_(queue), rate_(sample_rate), fade_samples_(kFadeSeconds * sample_rate) {}
 
-void ToneStream::Fill(std::span<float> out) {
+bool ToneStream::Fill(std::span<float> out) {
   if (stop_requested_.load() && !stopping_) {
     BeginStop();
   }
+  bool sounded = false;
   for (std::size_t i = 0; i < out.size(); ++i) {
     // Silence looks at the queue once a callback, not once a sample: idle sound costs nothing.
     if (!active_ && !StartFromSilence()) {
@@ -96,8 +97,10 @@ void ToneStream::Fill(std::span<float> out) {
       break;
     }
     out[i] = NextSample();
+    sounded = true;
   }
   idle_.store(!active_ && (stopping_ || queue_.Empty()));
+  return sounded;
 }
 
 // The wave's mean over one sample, across a join where a tone ends inside it.
@@ -205,6 +208,21 @@ double ToneStream::Gain(double elapsed, double remaining) const {
     gain *= Ease(remaining / fade_samples_);
   }
   return gain;
+}
+
+OutputSchedule::Decision OutputSchedule::Next(Clock::time_point now, bool pending,
+                                              Clock::time_point last_sound) const {
+  if (!open_) {
+    return pending ? Decision{Step::kOpen, std::nullopt} : Decision{Step::kWait, std::nullopt};
+  }
+  if (pending) {
+    return {Step::kWait, now + linger_};  // it sounds: look again once it may have ended
+  }
+  const Clock::time_point quiet_until = std::max(opened_, last_sound) + linger_;
+  if (now >= quiet_until) {
+    return {Step::kClose, std::nullopt};
+  }
+  return {Step::kWait, quiet_until};
 }
 
 std::vector<float> RenderTones(std::span<const ToneRequest> tones, int sample_rate,

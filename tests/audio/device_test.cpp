@@ -267,6 +267,54 @@ INSTANTIATE_TEST_SUITE_P(DiskDriver, QueueingTest,
                                            Queueing{"WhileOpening", true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Whether SDL's audio thread runs in this process: the output is open.
+bool OutputThreadRuns() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.starts_with("SDLAudio")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WaitForOutput(bool open) {
+  const auto end = Clock::now() + 10s;
+  while (OutputThreadRuns() != open && Clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  return OutputThreadRuns() == open;
+}
+
+// Idle, the output closes (no thread is left to feed it silence); the next tones open it again
+// and sound whole and in order from its first buffer on. The disk driver starts its file afresh
+// at that opening, so the file holds just what the reopened output played.
+TEST(DiskDriverTest, AnIdleOutputClosesAndTheNextTonesReopenItWhole) {
+  AudioEnv env("disk");
+  DiskFile file("torvel_audio_reopen.raw");
+  StderrCapture captured;
+  const std::vector<ToneRequest> tones = {{500, 2}, {800, 2}, {500, 2}};
+  {
+    auto sink = OpenAudio(false);
+    sink->Begin();
+    ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+    ASSERT_TRUE(WaitForOutput(false)) << "the idle output stayed open";
+    for (const auto& tone : tones) {
+      sink->Tone(tone.hz, tone.ticks);
+    }
+    ASSERT_TRUE(WaitForOutput(true)) << "a tone did not open the output again";
+    ASSERT_TRUE(WaitForOutput(false)) << "the output stayed open after the tones";
+    EXPECT_EQ(sink->State(), AudioState::kPlaying);
+  }
+  EXPECT_EQ(captured.Release(), "");
+  const std::vector<float> s = file.Samples();
+  const wave::Measurement m = wave::Measure(s, 48000);
+  wave::ExpectTones(m, tones, 48000);
+  EXPECT_LT(m.first, 48U) << "the reopened output's first buffer holds the tone's start";
+  EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+}
+
 // A program that ends at once, as on a wrong key at the start, neither waits for the device nor
 // leaves a thread behind to open it: the disk driver never even creates its file.
 TEST(DiskDriverTest, ClosingBeforeTheDeviceOpensNeitherWaitsNorOpensIt) {

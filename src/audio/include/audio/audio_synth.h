@@ -61,8 +61,8 @@ class ToneStream {
 
   ToneStream(ToneQueue& queue, int sample_rate);
 
-  // The next samples, in [-kAmplitude, kAmplitude].
-  void Fill(std::span<float> out);
+  // The next samples, in [-kAmplitude, kAmplitude]; true when any of them sounds.
+  bool Fill(std::span<float> out);
   // Fades out what sounds now and plays nothing more; may be called from any thread.
   void RequestStop() { stop_requested_.store(true); }
   // True once nothing sounds: the queue is done, or a requested stop has faded out.
@@ -95,6 +95,37 @@ class ToneStream {
   bool ending_decided_ = false;
   bool fading_out_ = false;
   std::optional<ToneRequest> next_;
+};
+
+// When the audio output is open. An open output wakes the process for every buffer even while it
+// plays silence, and keeps the sound server busy; so once the sound has ended and `linger` has
+// passed with nothing queued, the output closes, and the next tone opens it again. The linger
+// keeps it open across the short gaps of a melody or a run of clicks. Fed the times, it only
+// decides; the caller opens and closes and reports back.
+class OutputSchedule {
+ public:
+  using Clock = std::chrono::steady_clock;
+  enum class Step { kOpen, kClose, kWait };
+  struct Decision {
+    Step step = Step::kWait;
+    std::optional<Clock::time_point> wake;  // for kWait: when to ask again; none: at the next tone
+  };
+
+  explicit OutputSchedule(Clock::duration linger) : linger_(linger) {}
+
+  // `pending`: a tone waits or sounds; `last_sound`: when the output last took a sounding buffer.
+  Decision Next(Clock::time_point now, bool pending, Clock::time_point last_sound) const;
+  void Opened(Clock::time_point now) {
+    open_ = true;
+    opened_ = now;
+  }
+  void Closed() { open_ = false; }
+  bool Open() const { return open_; }
+
+ private:
+  Clock::duration linger_;
+  bool open_ = false;
+  Clock::time_point opened_{};
 };
 
 // Renders `tones`, queued at once, to samples until they have all sounded, asking for `chunk`
