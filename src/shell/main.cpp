@@ -17,6 +17,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "terminal/terminal.h"
+#include "terminal/terminfo.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::string error = torvel::TerminalBackend::CheckTerminal();
+  std::string error = torvel::CheckTerminal();
   if (!error.empty()) {
     PrintError(error);
     return 1;
