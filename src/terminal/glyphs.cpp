@@ -11,100 +11,47 @@
 namespace torvel {
 namespace {
 
-// The VT100 line-drawing character that stands for a CP437 code, or 0. The set has single lines
-// only, so a code with a double line in it gets an ASCII stand-in instead: the selected card's
-// double frame must not look like the single frame of a plain card, or nothing would blink.
-char AcsFor(std::uint8_t code) {
-  switch (code) {
-    case 0xC4:
-    case 0x16:
-      return 'q';
-    case 0xB3:
-      return 'x';
-    case 0xDA:
-      return 'l';
-    case 0xBF:
-      return 'k';
-    case 0xC0:
-    case 0x1C:
-      return 'm';
-    case 0xD9:
-      return 'j';
-    case 0xC3:
-      return 't';
-    case 0xB4:
-      return 'u';
-    case 0xC2:
-      return 'w';
-    case 0xC1:
-      return 'v';
-    case 0xC5:
-      return 'n';
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-      return 'a';
-    case 0xDB:
-    case 0xDC:
-    case 0xDD:
-    case 0xDE:
-    case 0xDF:
-    case 0xFE:
-    case 0x08:
-      return '0';
-    case 0xF8:
-      return 'f';
-    case 0xF1:
-      return 'g';
-    case 0xF9:
-    case 0xFA:
-    case 0x07:
-      return '~';
-    case 0xF3:
-      return 'y';
-    case 0xF2:
-      return 'z';
-    case 0xE3:
-      return '{';
-    case 0x9C:
-      return '}';
-    case 0x18:
-    case 0x1E:
-      return '-';
-    case 0x19:
-    case 0x1F:
-      return '.';
-    case 0x1A:
-    case 0x10:
-      return '+';
-    case 0x1B:
-    case 0x11:
-      return ',';
-    default:
-      return 0;
-  }
+// Where the locale cannot show a code's glyph, the terminal's line-drawing set (VT100's, named by
+// the letters curses maps it with) stands in where it has a like glyph, else a plain character.
+// The set has single lines only, so a code with a double line in it gets a plain character: the
+// selected card's double frame must not look like the single frame of a plain card, or nothing
+// would blink. Double lines are "=" and "|" with "#" at their corners and joins, apart from the
+// single lines ("-", "|", "+") and from the line-drawing set. The suits become the lower-case
+// initials of their Dutch names (harten, ruiten, klaveren, schoppen), so they stay apart from the
+// upper-case rank letters.
+struct GlyphRow {
+  const char* stand_in;      // the plain character of each code of the row
+  const char* line_drawing;  // its line-drawing character, or ' ' for none
+};
+
+// One row for every 16 codes; the comment shows the glyphs of a locale that has them all.
+constexpr std::array<GlyphRow, 16> kGlyphRows = {{
+    {" oOhrks.#oomfdd*", "       ~0       "},  // 00-0F   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼
+    {"><|!PS-|^v><L-^v", "+,    q -.+,m -."},  // 10-1F  ►◄↕‼¶§▬↨↑↓→←∟↔▲▼
+    {" !\"#$%&'()*+,-./", "                "},  // 20-2F   !"#$%&'()*+,-./
+    {"0123456789:;<=>?", "                "},   // 30-3F  0123456789:;<=>?
+    {"@ABCDEFGHIJKLMNO", "                "},   // 40-4F  @ABCDEFGHIJKLMNO
+    {"PQRSTUVWXYZ[\\]^_", "                "},  // 50-5F  PQRSTUVWXYZ[\]^_
+    {"`abcdefghijklmno", "                "},   // 60-6F  `abcdefghijklmno
+    {"pqrstuvwxyz{|}~^", "                "},   // 70-7F  pqrstuvwxyz{|}~⌂
+    {"CueaaaaceeeiiiAA", "                "},   // 80-8F  ÇüéâäàåçêëèïîìÄÅ
+    {"EaAooouuyOUcLYPf", "            }   "},   // 90-9F  ÉæÆôöòûùÿÖÜ¢£¥₧ƒ
+    {"aiounNao?--?\?!<>", "                "},  // A0-AF  áíóúñÑªº¿⌐¬½¼¡«»
+    {"###|+++++#|##+++", "aaaxu          k"},  // B0-BF  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+    {"++++-+++#####=#+", "mvwtqn          "},  // C0-CF  └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+    {"+++++++++++#####", "         jl00000"},  // D0-DF  ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+    {"aBGpSsutFOOd8fen", "   {            "},  // E0-EF  αßΓπΣσµτΦΘΩδ∞φε∩
+    {"=+><||/~o..vn2# ", " gzy    f~~   0 "},  // F0-FF  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■
+}};
+
+char StandIn(std::uint8_t code) {
+  return kGlyphRows[code >> 4].stand_in[code & 15];
 }
 
-// A plain character for a glyph the terminal cannot show. The suits become the lower-case
-// initials of their Dutch names (harten, ruiten, klaveren, schoppen), so they stay apart from
-// the upper-case rank letters. Double lines are "=" and "|" with "#" at their corners and joins,
-// apart from the single lines ("-", "|", "+") and from the line-drawing set.
-char StandIn(std::uint8_t code) {
-  static constexpr char kLow[] = " oOhrks.#oomfdd*><|!PS-|^v><L-^v";
-  static constexpr char kHigh[] =
-      "CueaaaaceeeiiiAA"
-      "EaAooouuyOUcLYPf"
-      "aiounNao?--?"
-      "?!<>"
-      "###|+++++#|##+++"
-      "++++-+++#####=#+"
-      "+++++++++++#####"
-      "aBGpSsutFOOd8fen"
-      "=+><||/~o..vn2# ";
-  if (code < 32) return kLow[code];
-  if (code == 127) return '^';
-  if (code < 128) return static_cast<char>(code);
-  return kHigh[code - 128];
+// The line-drawing character for a code, or 0.
+char LineDrawing(std::uint8_t code) {
+  const char c = kGlyphRows[code >> 4].line_drawing[code & 15];
+  return c == ' ' ? 0 : c;
 }
 
 // Whether the locale can encode the code point and it takes one column.
@@ -131,7 +78,7 @@ std::array<Glyph, 256> TerminalGlyphs() {
     glyph = {static_cast<wchar_t>(cp), false};
     if (Showable(cp)) continue;
     glyph = {static_cast<wchar_t>(StandIn(byte)), false};
-    if (const char acs = AcsFor(byte); acs != 0) {
+    if (const char acs = LineDrawing(byte); acs != 0) {
       wchar_t text[CCHARW_MAX + 1] = {};
       attr_t attrs = A_NORMAL;
       short pair = 0;
