@@ -47,7 +47,7 @@ const char* Term() {
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::string& error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   error = CheckTerminal();
   if (!error.empty()) return nullptr;
   auto signals = std::make_unique<SignalGuard>();
@@ -65,17 +65,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(ToneSink& tones, std::str
   }
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  return std::unique_ptr<TerminalBackend>(
-      new TerminalBackend(tones, std::move(signals), screen, utf8));
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(signals), screen, utf8));
 }
 
-TerminalBackend::TerminalBackend(ToneSink& tones, std::unique_ptr<SignalGuard> signals,
-                                 void* screen, bool utf8)
-    : tones_(tones),
-      signals_(std::move(signals)),
-      screen_(screen),
-      decoder_(utf8),
-      writer_(TerminfoStrings()) {
+TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8)
+    : signals_(std::move(signals)), screen_(screen), decoder_(utf8), writer_(TerminfoStrings()) {
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -338,11 +332,6 @@ void TerminalBackend::Present(const Screen& screen) {
     return;
   }
   Render();
-  if (!sound_begun_) {
-    // Only now may the sound load its libraries: earlier, it would slow the first screen.
-    sound_begun_ = true;
-    tones_.Begin();
-  }
 }
 
 std::string TerminalBackend::PollKey() {

@@ -1,5 +1,5 @@
-// What a console back end supplies: it shows the screen model, delivers keys, keeps time and
-// sounds tones. Drawing itself lives in the screen model.
+// What a console back end supplies: it shows the screen model, delivers keys and keeps time.
+// Drawing itself lives in the screen model; the tones go to a ToneSink beside it.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +37,6 @@ class Backend {
       }
     }
   }
-  // Queues a tone of `hz` for `ticks` clock ticks; never waits.
-  virtual void Tone(int hz, int ticks) = 0;
-  // A refused key's click, a tone that a click still waiting or sounding makes superfluous. A back
-  // end without a sound device of its own logs it as any tone.
-  virtual void Click(int hz, int ticks) { Tone(hz, ticks); }
   // Whether the display can show colours at all.
   virtual bool HasColour() const = 0;
   // Shows attributes the way a monochrome adapter does from now on.

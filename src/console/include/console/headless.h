@@ -1,5 +1,6 @@
 // The headless back end: scripted keys, a virtual clock that moves only while the program
-// waits, and a log of every tone. The game runs on it exactly as on a terminal.
+// waits, and a log of every tone (it is its own tone sink). The game runs on it exactly as on a
+// terminal.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/tones.h"
 
 namespace torvel {
 
@@ -19,7 +21,7 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script is used up") {}
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public ToneSink {
  public:
   struct ToneEvent {
     int hz;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "console/backend.h"
 #include "console/screen.h"
 #include "terminal/key_decoder.h"
@@ -36,7 +35,7 @@ class TerminalBackend : public Backend {
   // Takes over the terminal on standard input and output. When that cannot be done (not a
   // terminal, a terminal type the system does not know) the terminal is left untouched and
   // the result is null, with a Dutch message for standard error in `error`.
-  static std::unique_ptr<TerminalBackend> Open(ToneSink& tones, std::string& error);
+  static std::unique_ptr<TerminalBackend> Open(std::string& error);
 
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -49,13 +48,11 @@ class TerminalBackend : public Backend {
   std::string PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
-  void Tone(int hz, int ticks) override { tones_.Tone(hz, ticks); }
-  void Click(int hz, int ticks) override { tones_.Click(hz, ticks); }
   bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
   void SetMonochrome(bool monochrome) override;
 
  private:
-  TerminalBackend(ToneSink& tones, std::unique_ptr<SignalGuard> signals, void* screen, bool utf8);
+  TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8);
 
   // Acts on the signals that came in: throws TerminalExit, suspends, or takes a new size and
   // (with `render`) repaints. True when the terminal was resized or resumed.
@@ -79,7 +76,6 @@ class TerminalBackend : public Backend {
   void ReadInput(int wait_ms, bool keep = true);
   std::int64_t SteadyMs() const;
 
-  ToneSink& tones_;
   std::unique_ptr<SignalGuard> signals_;
   void* screen_;  // the curses SCREEN
   bool active_ = true;
@@ -94,7 +90,6 @@ class TerminalBackend : public Backend {
   int columns_ = 0;
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
-  bool sound_begun_ = false;  // the tone sink has been told the first screen is up
   ScreenWriter writer_;
   std::uint64_t version_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point start_;
