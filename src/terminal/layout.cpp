@@ -40,7 +40,7 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 
 }  // namespace
 
-bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row) {
+bool RowIsBlank(const ScreenCells& cells, int row) {
   const auto first = static_cast<std::size_t>((row - 1) * kColumns);
   const int background = (cells[first] >> 12) & 7;
   for (std::size_t i = first; i < first + kColumns; ++i) {
@@ -50,7 +50,7 @@ bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row) {
   return true;
 }
 
-Layout PlanLayout(const std::array<std::uint16_t, kCells>& cells, int lines, int columns) {
+Layout PlanLayout(const ScreenCells& cells, int lines, int columns) {
   Layout layout;
   int dropped = 0;
   if (RowIsBlank(cells, kRows)) {

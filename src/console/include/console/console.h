@@ -42,8 +42,8 @@ class Console {
   int CursorColumn() const { return screen_.CursorColumn(); }
   std::uint8_t CharAt(int row, int column) const { return screen_.CharAt(row, column); }
   std::uint8_t AttrAt(int row, int column) const { return screen_.AttrAt(row, column); }
-  void SaveVideo(std::uint8_t* buffer) const { screen_.SaveVideo(buffer); }
-  void RestoreVideo(const std::uint8_t* buffer) { screen_.RestoreVideo(buffer); }
+  void SaveVideo(ScreenCells& buffer) const { screen_.SaveVideo(buffer); }
+  void RestoreVideo(const ScreenCells& buffer) { screen_.RestoreVideo(buffer); }
 
   // Never waits: "" (no key), one character, or "\0" plus the scan code.
   std::string ReadKey() { return backend_.PollKey(); }

@@ -57,7 +57,7 @@ struct GameState {
   std::uint16_t VideoSegment = 0;
   Array1<Int, 7> SchemeFg;
   Array1<Int, 7> SchemeBg;
-  std::array<std::uint16_t, 2000> ScreenBuffer{};
+  ScreenCells ScreenBuffer{};
 };
 
 // What the command line asks of the display set-up.

@@ -23,8 +23,8 @@ struct Layout {
 
 // Whether model row `row` (1-based) is blank from end to end: only blank glyphs on one
 // background.
-bool RowIsBlank(const std::array<std::uint16_t, kCells>& cells, int row);
-Layout PlanLayout(const std::array<std::uint16_t, kCells>& cells, int lines, int columns);
+bool RowIsBlank(const ScreenCells& cells, int row);
+Layout PlanLayout(const ScreenCells& cells, int lines, int columns);
 // What the terminal shows while it is too small: the message where it fits with no word cut,
 // else the needed size alone ("80x25"), else nothing.
 std::vector<std::string> TooSmallLines(int need_columns, int need_rows, int columns, int lines);

@@ -83,7 +83,7 @@ class TerminalBackend : public Backend {
   ColourMode terminal_colours_ = ColourMode::kMono;
   KeyDecoder decoder_;
   std::vector<Glyph> glyphs_;
-  std::array<std::uint16_t, kCells> model_{};
+  ScreenCells model_{};
   std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
   Layout layout_;
   int lines_ = 0;  // the terminal's size, as the terminal itself reports it
