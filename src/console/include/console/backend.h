@@ -13,6 +13,9 @@ namespace torvel {
 // What the program is doing while it waits: looking for a key, or sitting out a fixed pause.
 enum class WaitKind { kKey, kPause };
 
+// Present, PollKey and Wait (and so SitOutTicks) may throw what ends a run early: the terminal
+// back end's TerminalExit (a signal or a lost terminal: the program must end now), the headless
+// one's ScriptExhausted (the key script is used up). Neither is a fault; callers let them pass.
 class Backend {
  public:
   virtual ~Backend() = default;

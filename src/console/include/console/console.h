@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/clock.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -58,7 +59,7 @@ class Console {
   // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them.
   void Pause(double seconds);
   // Seconds since midnight, in whole clock ticks.
-  double Seconds() { return static_cast<double>(Ticks()) * 0.054925; }
+  double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
   std::int64_t Ticks();
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }

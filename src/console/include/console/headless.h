@@ -7,7 +7,6 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/backend.h"
@@ -37,8 +36,6 @@ class HeadlessBackend : public Backend, public ToneSink {
   // A key the player presses the next time the program waits for a key (after `think_ms` of
   // virtual time); such keys come one per wait, in order.
   void TypeWhenWaiting(const std::string& key, int think_ms = 0);
-  // Each character of `text` as a key pressed when the program waits.
-  void TypeTextWhenWaiting(std::string_view text);
   // A key that arrives when `elapsed_ms` of virtual time have passed, whatever the program does.
   void TypeAt(std::int64_t elapsed_ms, const std::string& key);
   // Keys still in the script or waiting to be read.
@@ -46,16 +43,13 @@ class HeadlessBackend : public Backend, public ToneSink {
 
   // How long the program may wait for a key the script does not hold before ScriptExhausted.
   void SetIdleLimitMs(std::int64_t ms) { idle_limit_ms_ = ms; }
-  void SetHasColour(bool has_colour) { has_colour_ = has_colour; }
 
   std::int64_t ElapsedMs() const { return elapsed_ms_; }
   const std::vector<ToneEvent>& Tones() const { return tones_; }
   void ClearTones() { tones_.clear(); }
-  bool Monochrome() const { return monochrome_; }
-  int Presents() const { return presents_; }
   int KeyWaits() const { return key_waits_; }
 
-  void Present(const Screen& screen) override;
+  void Present(const Screen&) override {}
   std::string PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
@@ -63,8 +57,9 @@ class HeadlessBackend : public Backend, public ToneSink {
   // coming due, which are then all waiting, as after a pause stepped tick by tick.
   void SitOutTicks(std::int64_t from_tick, int changes) override;
   void Tone(int hz, int ticks) override;
-  bool HasColour() const override { return has_colour_; }
-  void SetMonochrome(bool monochrome) override { monochrome_ = monochrome; }
+  bool HasColour() const override { return true; }
+  // The tests read the screen model's attributes, which a monochrome choice leaves as they are.
+  void SetMonochrome(bool) override {}
 
  private:
   struct Scripted {
@@ -86,9 +81,6 @@ class HeadlessBackend : public Backend, public ToneSink {
   std::deque<Scripted> script_;
   std::deque<Timed> timed_;
   std::vector<ToneEvent> tones_;
-  bool has_colour_ = true;
-  bool monochrome_ = false;
-  int presents_ = 0;
   int key_waits_ = 0;
 };
 
