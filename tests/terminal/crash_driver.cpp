@@ -7,6 +7,8 @@
 #include "console/screen.h"
 #include "terminal/terminal.h"
 
+// No tone sink: the sound is the console's business, and no console runs here. (The check below
+// stands on line 23, where tests/e2e/deaths_test.sh looks for its message.)
 int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "";
   std::string error;
