@@ -24,7 +24,7 @@
 namespace torvel {
 namespace {
 
-class SilentSink final : public ToneSink {
+class SilentSink final : public AudioOutput {
  public:
   void Tone(int, int) override {}
   AudioState State() const override { return AudioState::kSilent; }
@@ -42,7 +42,7 @@ constexpr auto kOpenGrace = 100ms;       // closing waits no longer for a device
 // Loading the sound libraries beside the program's own start-up still delays its first screen by
 // a few milliseconds, through the locks the two threads share in the loader and the kernel; even
 // a second thread that only waits made the start a millisecond slower. So the opening thread is
-// started only when the display says the first screen is out (Begin). No tone comes before the
+// started only when the console says the first screen is out (Begin). No tone comes before the
 // player's first key, and one that does is queued until the device is open.
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
@@ -379,7 +379,7 @@ void WaitUntil(Done done, std::chrono::milliseconds limit) {
   }
 }
 
-class DeviceSink final : public ToneSink {
+class DeviceSink final : public AudioOutput {
  public:
   DeviceSink() : device_(std::make_shared<Device>()) {}
   ~DeviceSink() override;
@@ -468,7 +468,7 @@ DeviceSink::~DeviceSink() {
 
 }  // namespace
 
-std::unique_ptr<ToneSink> OpenAudio(bool mute) {
+std::unique_ptr<AudioOutput> OpenAudio(bool mute) {
 #ifdef TORVEL_HAVE_SDL2
   if (!mute) {
     try {

@@ -1,7 +1,5 @@
 #include "confirm/confirm.h"
 
-#include <cstring>
-
 #include "console/keys.h"
 #include "display/display.h"
 
@@ -9,11 +7,11 @@ namespace torvel {
 
 void CopyScreenOut(Game& g) {
   // One copy of the model, whichever adapter the record names.
-  g.con.SaveVideo(reinterpret_cast<std::uint8_t*>(g.s.ScreenBuffer.data()));
+  g.con.SaveVideo(g.s.ScreenBuffer);
 }
 
 void CopyScreenIn(Game& g) {
-  g.con.RestoreVideo(reinterpret_cast<const std::uint8_t*>(g.s.ScreenBuffer.data()));
+  g.con.RestoreVideo(g.s.ScreenBuffer);
 }
 
 void SaveScreen(Game& g, Int& row, Int& column, Int& background, Int& foreground) {

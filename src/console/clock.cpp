@@ -35,7 +35,7 @@ std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
 }
 
 int PauseTicks(double seconds) {
-  return static_cast<int>(std::lround(seconds * 18.2065));
+  return static_cast<int>(std::lround(seconds * kTicksPerSecond));
 }
 
 }  // namespace torvel

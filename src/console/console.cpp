@@ -2,8 +2,11 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/headless.h"
 
 namespace torvel {
+
+Console::Console(HeadlessBackend& headless) : Console(headless, headless) {}
 
 void Console::Print(std::string_view text) {
   Utf8ToCp437(text, codes_);
@@ -29,6 +32,15 @@ void Console::Pause(double seconds) {
   const std::int64_t from = Ticks();
   Present();
   backend_.SitOutTicks(from, changes);
+}
+
+void Console::Present() {
+  backend_.Present(screen_);
+  if (!sound_begun_) {
+    // Only now may the sound load its libraries: earlier, it would slow the first screen.
+    sound_begun_ = true;
+    tones_.Begin();
+  }
 }
 
 void Console::WaitForKeyOrTick() {

@@ -16,18 +16,10 @@ void HeadlessBackend::TypeWhenWaiting(const std::string& key, int think_ms) {
   script_.push_back({key, think_ms});
 }
 
-void HeadlessBackend::TypeTextWhenWaiting(std::string_view text) {
-  for (char c : text) TypeWhenWaiting(std::string(1, c));
-}
-
 void HeadlessBackend::TypeAt(std::int64_t elapsed_ms, const std::string& key) {
   timed_.push_back({elapsed_ms, key});
   std::stable_sort(timed_.begin(), timed_.end(),
                    [](const Timed& a, const Timed& b) { return a.at_ms < b.at_ms; });
-}
-
-void HeadlessBackend::Present(const Screen&) {
-  ++presents_;
 }
 
 void HeadlessBackend::ReleaseTimed() {

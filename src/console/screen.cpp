@@ -83,22 +83,10 @@ std::uint8_t Screen::AttrAt(int row, int column) const {
   return static_cast<std::uint8_t>(cells_[static_cast<std::size_t>(index)] >> 8);
 }
 
-void Screen::SaveVideo(std::uint8_t* buffer) const {
-  for (int i = 0; i < kCells; ++i) {
-    const auto cell = cells_[static_cast<std::size_t>(i)];
-    buffer[2 * i] = static_cast<std::uint8_t>(cell & 0xFF);
-    buffer[2 * i + 1] = static_cast<std::uint8_t>(cell >> 8);
-  }
-}
-
-void Screen::RestoreVideo(const std::uint8_t* buffer) {
-  std::uint16_t changed = 0;
-  for (int i = 0; i < kCells; ++i) {
-    const std::uint16_t cell = MakeCell(buffer[2 * i], buffer[2 * i + 1]);
-    changed |= static_cast<std::uint16_t>(cells_[static_cast<std::size_t>(i)] ^ cell);
-    cells_[static_cast<std::size_t>(i)] = cell;
-  }
-  if (changed != 0) ++version_;
+void Screen::RestoreVideo(const ScreenCells& buffer) {
+  if (buffer == cells_) return;
+  cells_ = buffer;
+  ++version_;
 }
 
 std::string Screen::RowText(int row) const {

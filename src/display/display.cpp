@@ -25,7 +25,7 @@ void InitDisplay(Game& g) {
     s.SchemeFg(k) = monochrome ? kMonoFg[static_cast<std::size_t>(k - 1)] : Int{15};
     s.SchemeBg(k) = monochrome ? kMonoBg[static_cast<std::size_t>(k - 1)] : static_cast<Int>(k);
   }
-  s.VideoSegment = monochrome ? kMonoSegment : kColourSegment;
+  s.VideoSegment = monochrome ? Adapter::kMonochrome : Adapter::kColour;
   con.SetMonochrome(monochrome);
   s.QuitFlag = 0;
   con.SetColor(7, 0);
@@ -43,7 +43,7 @@ void SetScheme(Game& g, int scheme) {
 }
 
 bool IsMonochrome(const Game& g) {
-  return g.s.VideoSegment == kMonoSegment;
+  return g.s.VideoSegment == Adapter::kMonochrome;
 }
 
 void SetSchemeOrWhite(Game& g, int scheme) {

@@ -20,10 +20,12 @@
 
 namespace {
 
-// Plays the program on the terminal; returns the signal that ended it, or 0.
-int Play(torvel::TerminalBackend& terminal, const torvel::StartOptions& options) {
+// Plays the program on the terminal, with the tones on `tones`; returns the signal that ended
+// it, or 0.
+int Play(torvel::TerminalBackend& terminal, torvel::ToneSink& tones,
+         const torvel::StartOptions& options) {
   try {
-    torvel::Console console(terminal);
+    torvel::Console console(terminal, tones);
     torvel::Game game(console, options);
     torvel::ProgramEntry(game);
   } catch (const torvel::TerminalExit& exit) {
@@ -67,26 +69,22 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::string error = torvel::TerminalBackend::CheckTerminal();
-  if (!error.empty()) {
-    PrintError(error);
-    return 1;
-  }
-  // Only starts a thread: the sound libraries load in the background once the first screen is
-  // out, and keep their diagnostics off the terminal.
-  const auto tones = torvel::OpenAudio(line.mute);
-  auto terminal = torvel::TerminalBackend::Open(*tones, error);
+  std::string error;
+  auto terminal = torvel::TerminalBackend::Open(error);
   if (!terminal) {
     PrintError(error);
     return 1;
   }
+  // Loads nothing yet: the console begins the sound once the first screen is out, and the sound
+  // libraries load in the background with their diagnostics kept off the terminal.
+  const auto tones = torvel::OpenAudio(line.mute);
   torvel::StartOptions options;
   options.monochrome = torvel::WantsMonochrome(line, std::getenv("NO_COLOR"));
   options.seed = line.seed;
 
   int signal_number = 0;
   try {
-    signal_number = Play(*terminal, options);
+    signal_number = Play(*terminal, *tones, options);
   } catch (const std::exception& failure) {
     terminal->Restore();
     PrintError("torvel: interne fout: " + std::string(failure.what()));

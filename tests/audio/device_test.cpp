@@ -118,7 +118,7 @@ class DiskFile {
   std::filesystem::path path_;
 };
 
-AudioState Settled(const ToneSink& sink) {
+AudioState Settled(const AudioOutput& sink) {
   const auto end = Clock::now() + 5s;
   while (sink.State() == AudioState::kOpening && Clock::now() < end) {
     std::this_thread::sleep_for(1ms);

@@ -108,13 +108,13 @@ TEST_F(ScreenTest, ClearAndSaveRestoreCopyEveryCell) {
   EXPECT_EQ(con.CursorRow(), 1);
   con.Locate(12, 40);
   con.Print("Torvel");
-  std::array<std::uint8_t, kVideoBytes> saved{};
-  con.SaveVideo(saved.data());
-  EXPECT_EQ(saved[2 * (11 * 80 + 39)], 'T');
-  EXPECT_EQ(saved[2 * (11 * 80 + 39) + 1], 3 * 16 + 2);
+  ScreenCells saved{};
+  con.SaveVideo(saved);
+  EXPECT_EQ(saved[11 * 80 + 39] & 0xFF, 'T');
+  EXPECT_EQ(saved[11 * 80 + 39] >> 8, 3 * 16 + 2);
   con.SetColor(7, 0);
   con.ClearScreen();
-  con.RestoreVideo(saved.data());
+  con.RestoreVideo(saved);
   EXPECT_EQ(con.screen().RowText(12).substr(39, 6), "Torvel");
   EXPECT_EQ(con.AttrAt(12, 40), 3 * 16 + 2);
 }

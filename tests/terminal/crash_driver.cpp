@@ -3,16 +3,16 @@
 // test of deaths that no signal from outside can cause.
 #include <string>
 
-#include "audio/audio.h"
 #include "console/check.h"
 #include "console/screen.h"
 #include "terminal/terminal.h"
 
+// No tone sink: the sound is the console's business, and no console runs here. (The check below
+// stands on line 23, where tests/e2e/deaths_test.sh looks for its message.)
 int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "";
-  const auto tones = torvel::OpenAudio(true);
   std::string error;
-  auto terminal = torvel::TerminalBackend::Open(*tones, error);
+  auto terminal = torvel::TerminalBackend::Open(error);
   if (!terminal) return 1;
   torvel::Screen screen;
   screen.Locate(12, 30);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "terminal/key_decoder.h"
-#include "terminal/terminal.h"
+#include "terminal/layout.h"
+#include "terminal/screen_writer.h"
 
 namespace torvel {
 namespace {

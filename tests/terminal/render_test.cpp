@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console/screen.h"
-#include "terminal/terminal.h"
+#include "terminal/layout.h"
+#include "terminal/look.h"
+#include "terminal/screen_writer.h"
 
 namespace torvel {
 namespace {

@@ -11,9 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "console/clock.h"
+
 namespace torvel {
 
-inline constexpr double kTicksPerSecond = 18.2065;
 inline constexpr int kLowestHz = 37;
 
 struct ToneRequest {

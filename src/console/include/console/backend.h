@@ -1,5 +1,5 @@
-// What a console back end supplies: it shows the screen model, delivers keys, keeps time and
-// sounds tones. Drawing itself lives in the screen model.
+// What a console back end supplies: it shows the screen model, delivers keys and keeps time.
+// Drawing itself lives in the screen model; the tones go to a ToneSink beside it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,9 @@ namespace torvel {
 // What the program is doing while it waits: looking for a key, or sitting out a fixed pause.
 enum class WaitKind { kKey, kPause };
 
+// Present, PollKey and Wait (and so SitOutTicks) may throw what ends a run early: the terminal
+// back end's TerminalExit (a signal or a lost terminal: the program must end now), the headless
+// one's ScriptExhausted (the key script is used up). Neither is a fault; callers let them pass.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -37,11 +40,6 @@ class Backend {
       }
     }
   }
-  // Queues a tone of `hz` for `ticks` clock ticks; never waits.
-  virtual void Tone(int hz, int ticks) = 0;
-  // A refused key's click, a tone that a click still waiting or sounding makes superfluous. A back
-  // end without a sound device of its own logs it as any tone.
-  virtual void Click(int hz, int ticks) { Tone(hz, ticks); }
   // Whether the display can show colours at all.
   virtual bool HasColour() const = 0;
   // Shows attributes the way a monochrome adapter does from now on.

@@ -6,6 +6,10 @@
 namespace torvel {
 
 inline constexpr std::int64_t kTicksPerDay = 1573040;
+// Ticks a second, as the pauses and the tones count them.
+inline constexpr double kTicksPerSecond = 18.2065;
+// A tick's length as the seconds reading counts it: 1/18.2065 s, rounded.
+inline constexpr double kSecondsPerTick = 0.054925;
 inline constexpr std::int64_t kMsPerDay = 86400000;
 
 // The tick count at `ms` milliseconds after midnight (taken modulo a day).

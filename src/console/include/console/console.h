@@ -1,6 +1,6 @@
 // The console operations the game draws, reads keys, keeps time and sounds tones with. One
-// screen model serves every back end; the back end only shows it and supplies keys, time and
-// sound.
+// screen model serves every back end; the back end only shows it and supplies keys and time, and
+// the tone sink beside it sounds the tones.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,20 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/clock.h"
 #include "console/random.h"
 #include "console/screen.h"
+#include "console/tones.h"
 
 namespace torvel {
 
+class HeadlessBackend;
+
 class Console {
  public:
-  explicit Console(Backend& backend) : backend_(backend) {}
+  Console(Backend& backend, ToneSink& tones) : backend_(backend), tones_(tones) {}
+  // A headless console: the back end logs the tones itself.
+  explicit Console(HeadlessBackend& headless);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -37,8 +43,8 @@ class Console {
   int CursorColumn() const { return screen_.CursorColumn(); }
   std::uint8_t CharAt(int row, int column) const { return screen_.CharAt(row, column); }
   std::uint8_t AttrAt(int row, int column) const { return screen_.AttrAt(row, column); }
-  void SaveVideo(std::uint8_t* buffer) const { screen_.SaveVideo(buffer); }
-  void RestoreVideo(const std::uint8_t* buffer) { screen_.RestoreVideo(buffer); }
+  void SaveVideo(ScreenCells& buffer) const { screen_.SaveVideo(buffer); }
+  void RestoreVideo(const ScreenCells& buffer) { screen_.RestoreVideo(buffer); }
 
   // Never waits: "" (no key), one character, or "\0" plus the scan code.
   std::string ReadKey() { return backend_.PollKey(); }
@@ -47,13 +53,13 @@ class Console {
     while (!ReadKey().empty()) {
     }
   }
-  void Tone(int hz, int ticks) { backend_.Tone(hz, ticks); }
+  void Tone(int hz, int ticks) { tones_.Tone(hz, ticks); }
   // A tone that answers a refused key: never queued behind another click.
-  void Click(int hz, int ticks) { backend_.Click(hz, ticks); }
+  void Click(int hz, int ticks) { tones_.Click(hz, ticks); }
   // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them.
   void Pause(double seconds);
   // Seconds since midnight, in whole clock ticks.
-  double Seconds() { return static_cast<double>(Ticks()) * 0.054925; }
+  double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
   std::int64_t Ticks();
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
@@ -61,8 +67,8 @@ class Console {
   // The idle step of a key loop whose poll found nothing: shows the screen and sleeps until a
   // key arrives or the clock ticks, whichever is first. Nothing on screen can change sooner.
   void WaitForKeyOrTick();
-  // Sends what changed to the display.
-  void Present() { backend_.Present(screen_); }
+  // Sends what changed to the display. After the first screen the sound may begin to load.
+  void Present();
 
   bool HasColour() const { return backend_.HasColour(); }
   void SetMonochrome(bool monochrome) { backend_.SetMonochrome(monochrome); }
@@ -70,6 +76,8 @@ class Console {
 
  private:
   Backend& backend_;
+  ToneSink& tones_;
+  bool sound_begun_ = false;  // the tone sink has been told the first screen is up
   Screen screen_;
   torvel::Random random_;
   std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call

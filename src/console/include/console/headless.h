@@ -1,16 +1,17 @@
 // The headless back end: scripted keys, a virtual clock that moves only while the program
-// waits, and a log of every tone. The game runs on it exactly as on a terminal.
+// waits, and a log of every tone (it is its own tone sink). The game runs on it exactly as on a
+// terminal.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/backend.h"
 #include "console/keys.h"
+#include "console/tones.h"
 
 namespace torvel {
 
@@ -20,7 +21,7 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script is used up") {}
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public ToneSink {
  public:
   struct ToneEvent {
     int hz;
@@ -40,8 +41,6 @@ class HeadlessBackend : public Backend {
   void MouseWhenWaiting(const MouseEvent& event, int think_ms = 0) {
     TypeWhenWaiting(MouseKey(event), think_ms);
   }
-  // Each character of `text` as a key pressed when the program waits.
-  void TypeTextWhenWaiting(std::string_view text);
   // A key that arrives when `elapsed_ms` of virtual time have passed, whatever the program does.
   void TypeAt(std::int64_t elapsed_ms, const std::string& key);
   // Keys still in the script or waiting to be read.
@@ -49,16 +48,13 @@ class HeadlessBackend : public Backend {
 
   // How long the program may wait for a key the script does not hold before ScriptExhausted.
   void SetIdleLimitMs(std::int64_t ms) { idle_limit_ms_ = ms; }
-  void SetHasColour(bool has_colour) { has_colour_ = has_colour; }
 
   std::int64_t ElapsedMs() const { return elapsed_ms_; }
   const std::vector<ToneEvent>& Tones() const { return tones_; }
   void ClearTones() { tones_.clear(); }
-  bool Monochrome() const { return monochrome_; }
-  int Presents() const { return presents_; }
   int KeyWaits() const { return key_waits_; }
 
-  void Present(const Screen& screen) override;
+  void Present(const Screen&) override {}
   std::string PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
@@ -66,8 +62,9 @@ class HeadlessBackend : public Backend {
   // coming due, which are then all waiting, as after a pause stepped tick by tick.
   void SitOutTicks(std::int64_t from_tick, int changes) override;
   void Tone(int hz, int ticks) override;
-  bool HasColour() const override { return has_colour_; }
-  void SetMonochrome(bool monochrome) override { monochrome_ = monochrome; }
+  bool HasColour() const override { return true; }
+  // The tests read the screen model's attributes, which a monochrome choice leaves as they are.
+  void SetMonochrome(bool) override {}
 
  private:
   struct Scripted {
@@ -89,9 +86,6 @@ class HeadlessBackend : public Backend {
   std::deque<Scripted> script_;
   std::deque<Timed> timed_;
   std::vector<ToneEvent> tones_;
-  bool has_colour_ = true;
-  bool monochrome_ = false;
-  int presents_ = 0;
   int key_waits_ = 0;
 };
 

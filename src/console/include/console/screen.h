@@ -16,8 +16,9 @@ namespace torvel {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kCells = kRows * kColumns;
-// Bytes of a whole-screen copy: a character byte and an attribute byte per cell.
-inline constexpr int kVideoBytes = kCells * 2;
+// The cells of a whole screen as text video memory holds them: element (row-1)*80 + (column-1),
+// the low byte the CP437 code, the high byte the attribute. A whole-screen copy is one of these.
+using ScreenCells = std::array<std::uint16_t, kCells>;
 
 // Attribute byte of a colour pair: background x 16 + foreground, +128 for a blinking foreground
 // (16-31). Backgrounds 8-15 (as a saved blinking attribute reads back) blink as well.
@@ -26,8 +27,7 @@ constexpr std::uint8_t MakeAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
 }
 
-// Cells laid out as text video memory: element (row-1)*80 + (column-1), the low byte the CP437
-// code, the high byte the attribute. Drawing semantics (wrap after column 80, rows 1-24
+// The screen's cells (ScreenCells) and cursor. Drawing semantics (wrap after column 80, rows 1-24
 // scrolling, row 25 fixed) live here once for every back end.
 class Screen {
  public:
@@ -64,10 +64,11 @@ class Screen {
   std::uint8_t CharAt(int row, int column) const;
   std::uint8_t AttrAt(int row, int column) const;
   std::uint16_t Cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
-  const std::array<std::uint16_t, kCells>& Cells() const { return cells_; }
+  const ScreenCells& Cells() const { return cells_; }
 
-  void SaveVideo(std::uint8_t* buffer) const;
-  void RestoreVideo(const std::uint8_t* buffer);
+  // The whole screen copied out and back in, cell for cell.
+  void SaveVideo(ScreenCells& buffer) const { buffer = cells_; }
+  void RestoreVideo(const ScreenCells& buffer);
 
   // Changes whenever a cell changes (once per write that changed any), so a back end can tell
   // whether anything needs sending.
@@ -121,7 +122,7 @@ class Screen {
   // Writes `count` cells from `index` on, counting a change when any of them differs.
   void Fill(int index, int count, std::uint16_t cell);
 
-  std::array<std::uint16_t, kCells> cells_{};
+  ScreenCells cells_{};
   std::uint8_t attribute_ = 0x07;
   int row_ = 1;
   int column_ = 1;  // 81 while a wrap is pending after writing column 80

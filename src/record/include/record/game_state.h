@@ -14,8 +14,9 @@ namespace torvel {
 
 using Int = std::int16_t;
 
-inline constexpr std::uint16_t kMonoSegment = 0xB000;
-inline constexpr std::uint16_t kColourSegment = 0xB800;
+// The display adapter the set-up chose, valued as the segment of its text video memory. This
+// console has no video memory: the value only tells the two adapters apart.
+enum class Adapter : std::uint16_t { kMonochrome = 0xB000, kColour = 0xB800 };
 
 struct GameState {
   // Cards.
@@ -54,10 +55,10 @@ struct GameState {
   Int AbortFlag = 0;
   Int QuitFlag = 0;
   Int MenuChoice = 0;
-  std::uint16_t VideoSegment = 0;
+  Adapter VideoSegment = Adapter::kColour;
   Array1<Int, 7> SchemeFg;
   Array1<Int, 7> SchemeBg;
-  std::array<std::uint16_t, 2000> ScreenBuffer{};
+  ScreenCells ScreenBuffer{};
 
   bool operator==(const GameState&) const = default;
 };

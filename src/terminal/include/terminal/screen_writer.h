@@ -1,0 +1,87 @@
+// The screen writer: the bytes that bring a terminal from what it shows to a wanted picture.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "terminal/look.h"
+#include "terminal/terminfo.h"
+
+namespace torvel {
+
+// One terminal cell as it shows: a glyph (a character of the locale, or with `acs` a character
+// of the line-drawing set) and its look.
+struct ShownCell {
+  wchar_t ch = L' ';
+  bool acs = false;
+  CellLook look;
+  bool operator==(const ShownCell&) const = default;
+};
+
+// Brings a terminal from what it shows to a wanted picture with as few bytes as it can: only
+// changed cells, the cheapest way to the next one, and colours and attributes sent only when
+// they change, in one SGR where the terminal's strings allow. Pure: bytes come out as a string.
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(TermStrings strings);
+  // A terminal of a new size whose contents and pen are unknown; every cell is tracked, or with
+  // `track_all` false none until Track.
+  void Resize(int lines, int columns, bool track_all = true);
+  // Tracks only the cells of the rectangle at (`top`, `left`) of `rows` x `columns` (clipped to
+  // the terminal), so that what the writer keeps does not grow with the terminal; the cells
+  // outside it are margins that show one look only (SetMargins). Forgets what the tracked cells
+  // show.
+  void Track(int top, int left, int rows, int columns);
+  // Wants every cell outside the tracked rectangle to show `blank` (sent at the next Flush).
+  void SetMargins(const ShownCell& blank);
+  // Clears the terminal to `blank` cells (sent at the next Flush); what it showed is forgotten.
+  void Clear(const ShownCell& blank);
+  // Wants `cell` at terminal row `y`, column `x` (0-based); outside the tracked rectangle it is
+  // ignored.
+  void Put(int y, int x, const ShownCell& cell);
+  // The bytes that show every wanted cell.
+  std::string Flush();
+  // The bytes that give the terminal its own colours and attributes back, for handing it over;
+  // the pen counts as unknown afterwards.
+  std::string Reset();
+
+ private:
+  struct Pen {
+    bool known = false;
+    bool acs_known = false;
+    bool acs = false;
+    CellLook look;
+  };
+  std::size_t Index(int y, int x) const;
+  bool Tracked(int y, int x) const;
+  void FlushMargins();
+  void MoveTo(int y, int x);
+  void SetLook(const CellLook& look);
+  void SetAcs(bool acs);
+  void AfterReset();
+  // Bytes of the glyph of `cell`, in the locale's encoding.
+  std::string GlyphBytes(const ShownCell& cell) const;
+
+  TermStrings strings_;
+  int lines_ = 0;
+  int columns_ = 0;
+  int top_ = 0;  // the tracked rectangle
+  int left_ = 0;
+  int rows_ = 0;
+  int cols_ = 0;
+  ShownCell margin_;
+  bool margin_known_ = false;  // the margins show margin_
+  bool margin_dirty_ = false;  // ... and must be sent
+  std::vector<ShownCell> shown_;
+  std::vector<ShownCell> wanted_;
+  std::vector<char> known_;  // whether shown_ is what the terminal really shows
+  std::vector<char> dirty_;  // wanted_ differs from what the terminal shows
+  bool any_dirty_ = false;
+  Pen pen_;
+  int cursor_y_ = -1;  // -1: the cursor's place is unknown
+  int cursor_x_ = -1;
+  std::string out_;
+};
+
+}  // namespace torvel

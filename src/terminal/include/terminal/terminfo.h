@@ -1,0 +1,38 @@
+// What the terminal's terminfo entry says: the strings the screen writer sends, how many colours
+// it has, and whether the terminal can be taken over at all.
+#pragma once
+
+#include <string>
+
+#include "terminal/look.h"
+
+namespace torvel {
+
+// The terminal's own strings for what the screen writer sends, as terminfo gives them (an empty
+// string: the terminal has no such string), and the flags that shape how it may move.
+struct TermStrings {
+  std::string cup, hpa, cuf, cuf1, clear, sgr0, op, bold, blink, rev, setaf, setab, smacs, rmacs;
+  bool bce = false;  // an erase fills with the current background
+  bool am = true;    // writing the last column wraps
+  bool xenl = true;  // ... but only at the next glyph
+  bool msgr = true;  // the cursor may move while bold, blinking or reverse is on
+};
+
+// The reason the terminal on standard input and output cannot be taken over, or "" when it can.
+// Looks the terminal type up and forgets it again; touches nothing.
+std::string CheckTerminal();
+// The terminal type as a message shows it: cleaned of control characters, which would act on the
+// terminal, and cut to what a line can hold.
+std::string ShownTerm(const char* term);
+
+// The rest needs the terminal set up (its terminfo entry current).
+
+// A terminfo string without its padding (delays mean nothing to a terminal emulator), or "".
+std::string Capability(const char* name);
+// A terminfo string with its parameters filled in.
+std::string Param(const std::string& cap, int a, int b = 0);
+TermStrings TerminfoStrings();
+// How many of the 16 text colours the terminal can show.
+ColourMode TerminalColours();
+
+}  // namespace torvel

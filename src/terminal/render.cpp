@@ -1,0 +1,106 @@
+// The back end's drawing: the model placed in the terminal by its layout, only the changed cells
+// sent, the margins blank, and the too-small message while the model does not fit.
+#include <algorithm>
+#include <cstddef>
+
+#include "glyphs.h"
+#include "terminal/terminal.h"
+
+namespace torvel {
+namespace {
+
+constexpr std::uint32_t kNotShown = 0xFFFFFFFF;
+
+}  // namespace
+
+ShownCell TerminalBackend::Blank() const {
+  ShownCell blank;
+  blank.look = LookOf(0x07, colour_mode_);
+  return blank;
+}
+
+ShownCell TerminalBackend::CellFor(std::uint16_t cell) const {
+  const CellLook look = LookOf(static_cast<std::uint8_t>(cell >> 8), colour_mode_);
+  const Glyph& glyph = glyphs_[look.hidden ? ' ' : (cell & 0xFF)];
+  ShownCell shown;
+  shown.ch = glyph.ch;
+  shown.acs = glyph.acs;
+  shown.look = look;
+  return shown;
+}
+
+void TerminalBackend::PutMargins(int shown_rows) {
+  // Only the model's own cells are tracked: the margins cost no memory however large they are.
+  writer_.Track(layout_.top, layout_.left, shown_rows, kColumns);
+  writer_.SetMargins(Blank());
+}
+
+void TerminalBackend::Render() {
+  for (;;) {
+    const Layout layout = PlanLayout(model_, lines_, columns_);
+    if (layout.fits) {
+      if (!(layout == layout_)) {
+        layout_ = layout;
+        shown_.clear();
+      }
+      break;
+    }
+    ShowTooSmall(layout);
+    WaitForLargerTerminal();
+  }
+  const int shown_rows = layout_.dropped_row != 0 ? kRows - 1 : kRows;
+  if (repaint_ || shown_.empty()) {
+    // A clear first: the terminal may show anything after a resize or a resume.
+    repaint_ = false;
+    PutMargins(shown_rows);
+    writer_.Clear(Blank());
+    shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
+  }
+  for (int y = 0; y < shown_rows; ++y) {
+    const int row = layout_.dropped_row != 0 && y + 1 >= layout_.dropped_row ? y + 2 : y + 1;
+    for (int x = 0; x < kColumns; ++x) {
+      const std::uint16_t cell = model_[static_cast<std::size_t>((row - 1) * kColumns + x)];
+      auto& shown = shown_[static_cast<std::size_t>(y * kColumns + x)];
+      if (shown == cell) continue;
+      shown = cell;
+      writer_.Put(layout_.top + y, layout_.left + x, CellFor(cell));
+    }
+  }
+  Send(writer_.Flush());
+}
+
+void TerminalBackend::ShowTooSmall(const Layout& layout) {
+  const ShownCell blank = Blank();
+  const auto lines = TooSmallLines(kColumns, layout.need_rows, columns_, lines_);
+  const int count = static_cast<int>(lines.size());
+  const int top = std::max(0, (lines_ - count) / 2);
+  int widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
+  writer_.Track(top, std::max(0, (columns_ - widest) / 2), count, widest);
+  writer_.Clear(blank);
+  writer_.SetMargins(blank);
+  for (int i = 0; i < count && top + i < lines_; ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    const int width = static_cast<int>(line.size());
+    const int left = std::max(0, (columns_ - width) / 2);
+    ShownCell cell = blank;
+    for (int x = 0; x < width && left + x < columns_; ++x) {
+      cell.ch = static_cast<wchar_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
+      writer_.Put(top + i, left + x, cell);
+    }
+  }
+  Send(writer_.Flush());
+  shown_.clear();
+  repaint_ = true;
+}
+
+void TerminalBackend::WaitForLargerTerminal() {
+  // Keys typed while the message stands do not reach the game; a half-read sequence is
+  // dropped with them so that its tail cannot turn into keys.
+  decoder_.DropPartial();
+  do {
+    ReadInput(-1, false);
+  } while (!HandleSignals(false));
+}
+
+}  // namespace torvel

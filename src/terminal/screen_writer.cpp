@@ -1,0 +1,279 @@
+#include "terminal/screen_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <optional>
+#include <utility>
+
+namespace torvel {
+namespace {
+
+// The parameters of a plain SGR "ESC [ params m", or nullopt for any other string.
+std::optional<std::string> SgrParameters(const std::string& sequence) {
+  if (sequence.size() < 4 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm')
+    return std::nullopt;
+  std::string params = sequence.substr(2, sequence.size() - 3);
+  for (char c : params) {
+    if ((c < '0' || c > '9') && c != ';') return std::nullopt;
+  }
+  return params;
+}
+
+// Appends the SGR strings in `parts`, merging plain ones that follow each other into one.
+void AppendSgr(std::string& out, const std::vector<std::string>& parts) {
+  std::string merged;
+  for (const auto& part : parts) {
+    if (part.empty()) continue;
+    const auto params = SgrParameters(part);
+    if (!params) {
+      if (!merged.empty()) out += "\x1b[" + merged + "m";
+      merged.clear();
+      out += part;
+    } else {
+      merged += (merged.empty() ? "" : ";") + *params;
+    }
+  }
+  if (!merged.empty()) out += "\x1b[" + merged + "m";
+}
+
+bool HasAttributes(const CellLook& look) {
+  return look.bold || look.blink || look.reverse;
+}
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(TermStrings strings) : strings_(std::move(strings)) {}
+
+void ScreenWriter::Resize(int lines, int columns, bool track_all) {
+  lines_ = std::max(lines, 0);
+  columns_ = std::max(columns, 0);
+  margin_known_ = margin_dirty_ = false;
+  Track(0, 0, track_all ? lines_ : 0, track_all ? columns_ : 0);
+}
+
+void ScreenWriter::Track(int top, int left, int rows, int columns) {
+  top_ = std::clamp(top, 0, lines_);
+  left_ = std::clamp(left, 0, columns_);
+  rows_ = std::clamp(rows, 0, lines_ - top_);
+  cols_ = std::clamp(columns, 0, columns_ - left_);
+  const auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_);
+  // Released, not only emptied: a huge terminal's cells are not kept once it shrinks.
+  std::vector<ShownCell>().swap(shown_);
+  std::vector<ShownCell>().swap(wanted_);
+  std::vector<char>().swap(known_);
+  std::vector<char>().swap(dirty_);
+  shown_.assign(cells, ShownCell{});
+  wanted_.assign(cells, ShownCell{});
+  known_.assign(cells, 0);
+  dirty_.assign(cells, 0);
+  any_dirty_ = false;
+  pen_ = Pen{};
+  cursor_y_ = cursor_x_ = -1;
+}
+
+std::size_t ScreenWriter::Index(int y, int x) const {
+  return static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(cols_) +
+         static_cast<std::size_t>(x - left_);
+}
+
+bool ScreenWriter::Tracked(int y, int x) const {
+  return y >= top_ && y < top_ + rows_ && x >= left_ && x < left_ + cols_;
+}
+
+void ScreenWriter::SetMargins(const ShownCell& blank) {
+  if (margin_known_ && margin_ == blank) return;
+  margin_ = blank;
+  margin_known_ = false;
+  margin_dirty_ = true;
+}
+
+// Writes the margins row by row as runs of blanks: they cost bytes by their area, never memory.
+void ScreenWriter::FlushMargins() {
+  margin_dirty_ = false;
+  margin_known_ = true;
+  const auto run = [this](int y, int from, int to) {
+    // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+    if (y == lines_ - 1 && to == columns_ && strings_.am && !strings_.xenl) --to;
+    if (from >= to) return;
+    MoveTo(y, from);
+    SetLook(margin_.look);
+    SetAcs(false);
+    out_.append(static_cast<std::size_t>(to - from), ' ');
+    cursor_x_ = to == columns_ ? -1 : to;
+    if (to == columns_) cursor_y_ = -1;
+  };
+  for (int y = 0; y < lines_; ++y) {
+    if (y < top_ || y >= top_ + rows_ || cols_ == 0) {
+      run(y, 0, columns_);
+    } else {
+      run(y, 0, left_);
+      run(y, left_ + cols_, columns_);
+    }
+  }
+}
+
+void ScreenWriter::Clear(const ShownCell& blank) {
+  out_ += strings_.sgr0;
+  AfterReset();
+  SetLook(blank.look);
+  out_ += strings_.clear;
+  cursor_y_ = cursor_x_ = -1;
+  // Without background-colour erase the terminal clears to its own colours.
+  ShownCell cleared;
+  cleared.look.foreground = cleared.look.background = -1;
+  const bool exact = strings_.bce || (blank.look.foreground < 0 && !HasAttributes(blank.look));
+  const ShownCell& now = exact ? blank : cleared;
+  std::fill(shown_.begin(), shown_.end(), now);
+  std::fill(wanted_.begin(), wanted_.end(), blank);
+  std::fill(known_.begin(), known_.end(), 1);
+  std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
+  any_dirty_ = !exact && !dirty_.empty();
+  margin_ = blank;
+  margin_known_ = exact;
+  margin_dirty_ = !exact;
+}
+
+void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
+  if (!Tracked(y, x)) return;
+  const std::size_t i = Index(y, x);
+  wanted_[i] = cell;
+  const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
+  dirty_[i] = dirty ? 1 : 0;
+  any_dirty_ = any_dirty_ || dirty;
+}
+
+std::string ScreenWriter::GlyphBytes(const ShownCell& cell) const {
+  if (cell.acs || static_cast<std::uint32_t>(cell.ch) < 0x80)
+    return std::string(1, static_cast<char>(cell.ch));
+  char buffer[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(buffer, cell.ch, &state);
+  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(buffer, n);
+}
+
+void ScreenWriter::AfterReset() {
+  pen_.known = true;
+  pen_.look = CellLook{};
+  pen_.look.foreground = pen_.look.background = -1;
+  // Most terminals' reset also leaves the line-drawing set; where it says so, trust it.
+  pen_.acs_known =
+      !strings_.rmacs.empty() && strings_.sgr0.find(strings_.rmacs) != std::string::npos;
+  pen_.acs = false;
+}
+
+void ScreenWriter::SetLook(const CellLook& look) {
+  if (pen_.known && pen_.look.foreground == look.foreground &&
+      pen_.look.background == look.background && pen_.look.bold == look.bold &&
+      pen_.look.blink == look.blink && pen_.look.reverse == look.reverse)
+    return;
+  std::vector<std::string> parts;
+  const bool drop = !pen_.known || (pen_.look.bold && !look.bold) ||
+                    (pen_.look.blink && !look.blink) || (pen_.look.reverse && !look.reverse);
+  if (drop) {
+    parts.push_back(strings_.sgr0);
+    const Pen before = pen_;
+    AfterReset();
+    // A reset that does not leave the line-drawing set keeps it as it was.
+    if (!pen_.acs_known && before.acs_known) {
+      pen_.acs_known = true;
+      pen_.acs = before.acs;
+    }
+  }
+  if (look.bold && !pen_.look.bold) parts.push_back(strings_.bold);
+  if (look.blink && !pen_.look.blink) parts.push_back(strings_.blink);
+  if (look.reverse && !pen_.look.reverse) parts.push_back(strings_.rev);
+  if (look.foreground >= 0 && look.foreground != pen_.look.foreground)
+    parts.push_back(Param(strings_.setaf, look.foreground));
+  if (look.background >= 0 && look.background != pen_.look.background)
+    parts.push_back(Param(strings_.setab, look.background));
+  AppendSgr(out_, parts);
+  pen_.look = look;
+}
+
+void ScreenWriter::SetAcs(bool acs) {
+  if (pen_.acs_known && pen_.acs == acs) return;
+  out_ += acs ? strings_.smacs : strings_.rmacs;
+  pen_.acs_known = true;
+  pen_.acs = acs;
+}
+
+void ScreenWriter::MoveTo(int y, int x) {
+  if (cursor_y_ == y && cursor_x_ == x) return;
+  if (!strings_.msgr && pen_.known && HasAttributes(pen_.look)) {
+    out_ += strings_.sgr0;
+    AfterReset();
+  }
+  std::string best = Param(strings_.cup, y, x);
+  if (cursor_y_ == y && cursor_x_ >= 0) {
+    const auto consider = [&best](std::string way) {
+      if (!way.empty() && way.size() < best.size()) best = std::move(way);
+    };
+    consider(Param(strings_.hpa, x));
+    if (x > cursor_x_) {
+      consider(x - cursor_x_ == 1 && !strings_.cuf1.empty() ? strings_.cuf1
+                                                            : Param(strings_.cuf, x - cursor_x_));
+      // Writing the cells in between again, when they show in the pen's look already.
+      std::string again;
+      for (int gx = cursor_x_; gx < x; ++gx) {
+        const bool tracked = Tracked(y, gx);
+        const std::size_t i = tracked ? Index(y, gx) : 0;
+        const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
+                          shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
+        if (same) again += GlyphBytes(shown_[i]);
+        if (!same || again.size() >= best.size()) {
+          again.clear();
+          break;
+        }
+      }
+      if (!again.empty()) consider(std::move(again));
+    }
+  }
+  out_ += best;
+  cursor_y_ = y;
+  cursor_x_ = x;
+}
+
+std::string ScreenWriter::Flush() {
+  if (margin_dirty_) FlushMargins();
+  if (any_dirty_) {
+    any_dirty_ = false;
+    for (int y = top_; y < top_ + rows_; ++y) {
+      for (int x = left_; x < left_ + cols_; ++x) {
+        const std::size_t i = Index(y, x);
+        if (dirty_[i] == 0) continue;
+        dirty_[i] = 0;
+        const ShownCell& cell = wanted_[i];
+        const bool last_column = x == columns_ - 1;
+        // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+        if (last_column && y == lines_ - 1 && strings_.am && !strings_.xenl) continue;
+        MoveTo(y, x);
+        SetLook(cell.look);
+        SetAcs(cell.acs);
+        out_ += GlyphBytes(cell);
+        shown_[i] = cell;
+        known_[i] = 1;
+        // After the last column the cursor waits to wrap, or has wrapped.
+        cursor_x_ = last_column ? -1 : x + 1;
+        if (last_column) cursor_y_ = -1;
+      }
+    }
+  }
+  std::string out;
+  out.swap(out_);
+  return out;
+}
+
+std::string ScreenWriter::Reset() {
+  std::string out = Flush();
+  out += strings_.sgr0;
+  out += strings_.op;
+  AfterReset();
+  if (!pen_.acs_known) out += strings_.rmacs;
+  // What ncurses sends next is not known here.
+  pen_ = Pen{};
+  cursor_y_ = cursor_x_ = -1;
+  return out;
+}
+
+}  // namespace torvel

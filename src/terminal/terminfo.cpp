@@ -1,0 +1,118 @@
+#include "terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+// The terminfo header names every capability as a macro; these two clash with ordinary words.
+#undef columns
+#undef lines
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/text.h"
+
+namespace torvel {
+namespace {
+
+// No terminfo name is longer; a longer TERM is an unknown type, whatever the lookup says.
+constexpr std::size_t kLongestTermName = 128;
+constexpr std::size_t kShownTermBytes = 40;
+
+}  // namespace
+
+// The terminal type as a message shows it: cleaned of control characters, which would act on the
+// terminal, and cut to what a line can hold.
+std::string ShownTerm(const char* term) {
+  std::string shown = Printable(term);
+  if (shown.size() <= kShownTermBytes) return shown;
+  std::size_t cut = kShownTermBytes;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+  return shown.substr(0, cut) + "...";
+}
+
+std::string CheckTerminal() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    return "torvel: de invoer en de uitvoer moeten een terminal zijn; start het spel in een "
+           "terminalvenster.";
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || term[0] == '\0')
+    return "torvel: de omgevingsvariabele TERM is niet gezet, dus het terminaltype is onbekend.";
+  // Look the terminal type up first: newterm would otherwise end the program on its own.
+  int status = 0;
+  const bool too_long = std::strlen(term) > kLongestTermName;
+  if (too_long || setupterm(term, STDOUT_FILENO, &status) != OK) {
+    return status == -1 && !too_long
+               ? "torvel: de terminfo-database is niet te vinden."
+               : "torvel: het terminaltype '" + ShownTerm(term) + "' is onbekend.";
+  }
+  const char* cup = tigetstr("cup");
+  const bool can_address =
+      cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
+  del_curterm(cur_term);
+  if (!can_address) {
+    return "torvel: het terminaltype '" + ShownTerm(term) +
+           "' kan de cursor niet verplaatsen; het spel heeft een volledig scherm nodig.";
+  }
+  return {};
+}
+
+std::string Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    out += *c;
+  }
+  return out;
+}
+
+TermStrings TerminfoStrings() {
+  TermStrings t;
+  t.cup = Capability("cup");
+  t.hpa = Capability("hpa");
+  t.cuf = Capability("cuf");
+  t.cuf1 = Capability("cuf1");
+  t.clear = Capability("clear");
+  t.sgr0 = Capability("sgr0");
+  t.op = Capability("op");
+  t.bold = Capability("bold");
+  t.blink = Capability("blink");
+  t.rev = Capability("rev");
+  t.setaf = Capability("setaf");
+  t.setab = Capability("setab");
+  t.smacs = Capability("smacs");
+  t.rmacs = Capability("rmacs");
+  t.bce = tigetflag("bce") > 0;
+  t.am = tigetflag("am") > 0;
+  t.xenl = tigetflag("xenl") > 0;
+  t.msgr = tigetflag("msgr") > 0;
+  return t;
+}
+
+std::string Param(const std::string& cap, int a, int b) {
+  if (cap.empty()) return {};
+  const char* text = tiparm(cap.c_str(), a, b);
+  return text != nullptr ? std::string(text) : std::string();
+}
+
+ColourMode TerminalColours() {
+  // Colours are sent only with the cells that use them, so a monochrome run sends none at all.
+  if (has_colors() && !Capability("setaf").empty() && !Capability("setab").empty()) {
+    const int colours = tigetnum("colors");
+    const int pairs = tigetnum("pairs");
+    if (colours >= 16 && pairs >= 129) return ColourMode::kSixteen;
+    if (colours >= 8 && pairs >= 64) return ColourMode::kEight;
+  }
+  return ColourMode::kMono;
+}
+
+}  // namespace torvel
