@@ -117,16 +117,16 @@ constexpr PageLine kPage6[] = {
 };
 
 constexpr PageLine kPage7[] = {
-    {5, "Een kaart kopen, kaarten pakken en passen doet U allemaal met de"},
-    {6, "spatiebalk; onderaan het scherm staat wat hij op dat moment doet."},
-    {7, "Er geldt steeds maar één van de drie; passen heet daar \"Geen kaart"},
-    {8, "opgooien\". Het vak \"N pakken\" naast de pot toont hoeveel kaarten"},
-    {9, "er te pakken zijn; het knippert terwijl ze worden gepakt."},
+    {5, "Een kaart kopen, kaarten pakken en passen doet U met de spatiebalk;"},
+    {6, "onderaan het scherm staat wat hij nu doet, steeds één van de drie."},
+    {7, "Ook de muis werkt: een klik op een kaart legt die kaart, een klik op"},
+    {8, "de pot werkt als de spatiebalk, het wieltje als de pijltjestoetsen."},
+    {9, "Het vak \"N pakken\" naast de pot toont het aantal te pakken kaarten."},
     {11, "Past U of de computer, dan ziet U dat aan een balk die van boven"},
     {12, "naar beneden over de kaarten van die speler schuift, met een lage"},
     {13, "toon."},
-    {15, "Na afloop van een ronde drukt U op een willekeurige toets; daarna"},
-    {16, "begint de volgende ronde vanzelf."},
+    {15, "Na afloop van een ronde drukt U op een willekeurige toets of klikt U"},
+    {16, "met de muis; daarna begint de volgende ronde vanzelf."},
     {18, "Met Escape kunt U de partij op elk moment afbreken."},
     {20, "Wij wensen U veel plezier met TORVEL."},
 };

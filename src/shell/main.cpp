@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  auto terminal = torvel::TerminalBackend::Open(error);
+  auto terminal = torvel::TerminalBackend::Open(error, !line.no_mouse);
   if (!terminal) {
     PrintError(error);
     return 1;

@@ -53,6 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.mono = true;
     } else if (arg == "--mute") {
       line.mute = true;
+    } else if (arg == "--no-mouse") {
+      line.no_mouse = true;
     } else if (arg == "--seed" || arg.starts_with("--seed=")) {
       std::string value;
       if (arg == "--seed") {
@@ -99,6 +101,8 @@ std::string UsageText() {
          "              met dezelfde zetten komen dan dezelfde rondes terug, want de\n"
          "              computer kiest uit hetzelfde toeval\n"
          "  --mute      zonder geluid spelen\n"
+         "  --no-mouse  de muis aan de terminal laten: het spel vraagt geen muisklikken\n"
+         "              en de muis selecteert tekst zoals altijd\n"
          "  -h, --help  deze hulp tonen en stoppen\n"
          "  --version   het versienummer tonen en stoppen\n"
          "\n"
@@ -106,6 +110,11 @@ std::string UsageText() {
          "spatiebalk pakt, koopt of past, Esc breekt de partij af; PgUp en PgDn\n"
          "bladeren door de instructies. Ctrl-C stopt het programma direct, Ctrl-Z zet\n"
          "het even stil.\n"
+         "\n"
+         "Muis: een klik op een kaart legt haar, een klik op de pot werkt als de\n"
+         "spatiebalk, een klik op een regel van het menu kiest die; het wieltje werkt\n"
+         "als de pijltjes of als PgUp en PgDn. Zolang het spel de muis leest,\n"
+         "selecteert Shift+slepen in de meeste terminals tekst.\n"
          "\n"
          "Het scherm moet minstens 80x24 tekens groot zijn.\n";
 }

@@ -17,6 +17,7 @@
 #include "console/clock.h"
 #include "glyphs.h"
 #include "signal_guard.h"
+#include "terminal/mouse_map.h"
 #include "terminal/terminfo.h"
 
 namespace torvel {
@@ -25,10 +26,16 @@ namespace {
 // How long, once an exit is under way, one Send waits for a terminal that takes nothing.
 constexpr int kExitSendMs = 100;
 
+// Button presses and releases, the wheel with them, in the SGR form; no motion reports.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
 // What gives the terminal back in an emergency, from the terminal's own strings: cancel a
-// half-sent sequence, reset the pen, show the cursor, leave the alternate screen.
-std::string EmergencyReset(const std::string& reset) {
-  return "\x18" + reset + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+// half-sent sequence, stop the mouse reports, reset the pen, show the cursor, leave the
+// alternate screen.
+std::string EmergencyReset(const std::string& reset, bool mouse) {
+  return "\x18" + (mouse ? std::string(kMouseOff) : std::string()) + reset + Capability("cnorm") +
+         Capability("rmkx") + Capability("rmcup");
 }
 
 std::int64_t LocalDayMs() {
@@ -45,7 +52,7 @@ const char* Term() {
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error, bool mouse) {
   error = CheckTerminal();
   if (!error.empty()) return nullptr;
   auto signals = std::make_unique<SignalGuard>();
@@ -63,11 +70,17 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   }
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(signals), screen, utf8));
+  return std::unique_ptr<TerminalBackend>(
+      new TerminalBackend(std::move(signals), screen, utf8, mouse && CanReportMouse(Term())));
 }
 
-TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8)
-    : signals_(std::move(signals)), screen_(screen), decoder_(utf8), writer_(TerminfoStrings()) {
+TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8,
+                                 bool mouse)
+    : signals_(std::move(signals)),
+      screen_(screen),
+      mouse_(mouse),
+      decoder_(utf8),
+      writer_(TerminfoStrings()) {
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -90,9 +103,10 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   TakeNewSize();
   {
     ScreenWriter reset(TerminfoStrings());
-    signals_->SetEmergencyReset(EmergencyReset(reset.Reset()));
+    signals_->SetEmergencyReset(EmergencyReset(reset.Reset(), mouse_));
   }
   signals_->SetTaken(true);
+  if (mouse_) Send(std::string(kMouseOn));
   terminal_colours_ = TerminalColours();
   colour_mode_ = terminal_colours_;
   const auto glyphs = TerminalGlyphs();
@@ -109,6 +123,7 @@ void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
   signals_->SetTaken(false);
+  if (mouse_) Send(std::string(kMouseOff));
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
@@ -177,6 +192,8 @@ bool TerminalBackend::HandleSignals(bool render) {
 
 void TerminalBackend::Suspend() {
   signals_->SetTaken(false);
+  // The shell gets the mouse back too: its own selection works while the game is stopped.
+  if (mouse_) Send(std::string(kMouseOff));
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
@@ -192,6 +209,7 @@ void TerminalBackend::Suspend() {
   signals_->SetTaken(true);
   doupdate();
   curs_set(0);
+  if (mouse_) Send(std::string(kMouseOn));
   TakeNewSize();
 }
 
@@ -248,7 +266,13 @@ std::string TerminalBackend::PollKey() {
     ReadInput(0);
     decoder_.Expire(SteadyMs());
   }
-  return decoder_.NextKey();
+  // A mouse event names the model's cell under the pointer in the picture now on screen; one
+  // that falls outside it (or comes before the first screen) means nothing and is dropped.
+  while (decoder_.HasKey()) {
+    std::string key = ModelKey(decoder_.NextKey(), layout_);
+    if (!key.empty()) return key;
+  }
+  return {};
 }
 
 void TerminalBackend::Wait(int ms, WaitKind kind) {

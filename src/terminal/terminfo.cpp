@@ -7,8 +7,10 @@
 #undef columns
 #undef lines
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/text.h"
 
@@ -113,6 +115,18 @@ ColourMode TerminalColours() {
     if (colours >= 8 && pairs >= 64) return ColourMode::kEight;
   }
   return ColourMode::kMono;
+}
+
+bool CanReportMouse(const char* term) {
+  if (!Capability("kmous").empty() || !Capability("XM").empty()) return true;
+  if (term == nullptr) return false;
+  const std::string_view name(term);
+  static constexpr std::array<std::string_view, 5> kFamilies = {"xterm", "tmux", "screen", "rxvt",
+                                                                "kitty"};
+  for (const auto family : kFamilies) {
+    if (name.starts_with(family)) return true;
+  }
+  return false;
 }
 
 }  // namespace torvel

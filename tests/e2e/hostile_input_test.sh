@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Terminal input that is not a key: pasted text, bursts of hundreds of keys, unknown escape
-# sequences and mouse reports change nothing on the screen; a resize in the middle of an
+# sequences and mouse reports that mean nothing (releases, drags, motion, the right and middle
+# buttons on a menu line, the pot and a card, presses outside the 80x25 picture) change nothing
+# on the screen and never arrive as keys; a resize in the middle of an
 # animation, of the suit window and of the confirmation window brings the whole screen back.
 source "$(dirname "$0")/tmux_lib.sh"
 export LC_ALL=C.UTF-8
@@ -49,7 +51,12 @@ alt_and_replies=(
   $'\ex' $'\e1' $'\ej' $'\eé' $'\e]11;rgb:0/0/0\a' $'\e]10;rgb:ffff/ffff/ffff\e\\'
   $'\eP1$r0m\e\\' $'\e_Gi=31;OK\e\\' $'\e^bericht\e\\' $'\e]52;c;aGFsbG8=\a'
 )
-mouse_reports=($'\e[<0;10;10M' $'\e[<0;10;10m' $'\e[<64;40;12M' $'\e[M !!' $'\e[M#@8' $'\e[<35;70;20M')
+mouse_reports=(
+  $'\e[<0;33;15m' $'\e[<0;45;13m' $'\e[<32;33;15M' $'\e[<32;8;19M' $'\e[<35;70;20M'
+  $'\e[<2;33;15M' $'\e[<2;45;13M' $'\e[<2;8;19M' $'\e[<1;33;16M' $'\e[<1;45;13M'
+  $'\e[<0;95;15M' $'\e[<0;33;40M' $'\e[<64;120;12M' $'\e[<65;40;26M'
+  $'\e[M"!!' $'\e[M#A/' $'\e[M@A/'
+)
 
 send_all() {
   local s

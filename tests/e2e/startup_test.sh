@@ -128,12 +128,13 @@ keys 9
 expect_restored
 cleanup
 
-# --- Keys the game has no name for are still only keys: F-keys, Alt+letter, mouse reports,
-# characters outside CP437, a garbled sequence.
+# --- Keys the game has no name for are still only keys: F-keys, Alt+letter, characters outside
+# CP437, a garbled sequence; mouse reports that mean nothing (a release, and a right press on
+# "1. Torvel spelen") start nothing.
 start 80 25 -- --mute
 wait_for "$MENU"
 keys F5 F12 M-x Home End IC DC BTab
-keys -l $'€\e[<0;5;5M\e[99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99x'
+keys -l $'€\e[<0;33;15m\e[<2;33;15M\e[99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99;99x'
 settle capture
 capture | grep -qF "$MENU" || fail "the menu is gone after keys without a name"
 keys 9

@@ -181,14 +181,23 @@ wait_exit() {
   done
 }
 
+# mouse_modes: the pane's mouse reporting as the program left it: button (1000), drag (1002),
+# motion (1003) and SGR form (1006), each 1 when switched on; "0000" when the mouse is left alone.
+mouse_modes() {
+  "${TMUX_CMD[@]}" display-message -p -t "$SESSION" \
+    '#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}#{mouse_sgr_flag}'
+}
+
 # expect_restored: the game has ended and left the terminal as it found it: the same terminal
-# modes, the normal screen and a visible cursor.
+# modes, the normal screen, a visible cursor and no mouse reporting.
 expect_restored() {
   wait_exit >/dev/null
   capture | grep -q 'TTY:same' || fail "the terminal modes were not restored"
   local flags
   flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}')
   [[ $flags == "0 1" ]] || fail "alternate screen / cursor flags after the exit: $flags"
+  flags=$(mouse_modes)
+  [[ $flags == 0000 ]] || fail "mouse reporting still on after the exit: $flags"
 }
 
 # cpu_ticks PID: user + system CPU time the process has used, in clock ticks.

@@ -13,6 +13,7 @@ struct CommandLine {
   Action action = Action::kRun;
   bool mono = false;
   bool mute = false;
+  bool no_mouse = false;  // leave the mouse to the terminal: no reports asked for
   std::optional<std::uint64_t> seed;
   std::string error;  // one line naming the problem when action is kError
 };

@@ -34,8 +34,10 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input and output. When that cannot be done (not a
   // terminal, a terminal type the system does not know) the terminal is left untouched and
-  // the result is null, with a Dutch message for standard error in `error`.
-  static std::unique_ptr<TerminalBackend> Open(std::string& error);
+  // the result is null, with a Dutch message for standard error in `error`. With `mouse`, a
+  // terminal that can report the mouse is asked to report its button presses while the game
+  // holds it; without, the mouse stays the terminal's own (its text selection keeps working).
+  static std::unique_ptr<TerminalBackend> Open(std::string& error, bool mouse);
 
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -52,7 +54,7 @@ class TerminalBackend : public Backend {
   void SetMonochrome(bool monochrome) override;
 
  private:
-  TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8);
+  TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8, bool mouse);
 
   // Acts on the signals that came in: throws TerminalExit, suspends, or takes a new size and
   // (with `render`) repaints. True when the terminal was resized or resumed.
@@ -79,6 +81,7 @@ class TerminalBackend : public Backend {
   std::unique_ptr<SignalGuard> signals_;
   void* screen_;  // the curses SCREEN
   bool active_ = true;
+  bool mouse_ = false;  // the terminal reports the mouse while the game holds it
   ColourMode colour_mode_ = ColourMode::kMono;
   ColourMode terminal_colours_ = ColourMode::kMono;
   KeyDecoder decoder_;

@@ -35,4 +35,9 @@ TermStrings TerminfoStrings();
 // How many of the 16 text colours the terminal can show.
 ColourMode TerminalColours();
 
+// Whether a terminal of type `term` reports the mouse: its entry names a mouse report (kmous)
+// or the switch for one (XM), or it belongs to a family known to report it however its entry
+// reads (xterm, tmux, screen, rxvt, kitty).
+bool CanReportMouse(const char* term);
+
 }  // namespace torvel
