@@ -118,10 +118,10 @@ constexpr PageLine kPage6[] = {
 
 constexpr PageLine kPage7[] = {
     {5, "Een kaart kopen, kaarten pakken en passen doet U met de spatiebalk;"},
-    {6, "onderaan het scherm staat wat hij nu doet, steeds één van de drie."},
-    {7, "Ook de muis werkt: een klik op een kaart legt die kaart, een klik op"},
-    {8, "de pot werkt als de spatiebalk, het wieltje als de pijltjestoetsen."},
-    {9, "Het vak \"N pakken\" naast de pot toont het aantal te pakken kaarten."},
+    {6, "onderaan staat wat hij nu doet, steeds één van de drie (passen heet"},
+    {7, "daar \"Geen kaart opgooien\"). Het vak \"N pakken\" toont het aantal te"},
+    {8, "pakken kaarten. Met de muis legt een klik een kaart, een klik op de"},
+    {9, "pot werkt als de spatiebalk en het wieltje als de pijltjestoetsen."},
     {11, "Past U of de computer, dan ziet U dat aan een balk die van boven"},
     {12, "naar beneden over de kaarten van die speler schuift, met een lage"},
     {13, "toon."},
