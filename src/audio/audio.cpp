@@ -3,22 +3,17 @@
 #include <system_error>
 
 #ifdef TORVEL_HAVE_SDL2
-#include <SDL.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "audio/audio_synth.h"
+#include "sdl_library.h"
 #endif
 
 namespace torvel {
@@ -50,105 +45,6 @@ constexpr auto kCloseLimit = 300ms;  // and a device that will not close: the pr
 // An open output wakes the process for every buffer, silent or not: it closes this long after the
 // last sound, which spans the gaps inside the game's melodies and a player's run of keys.
 constexpr auto kLinger = 500ms;
-
-// Points stderr at /dev/null while the audio libraries start up: some of them report a missing
-// server or card there, and stderr is the game's screen. Puts it back only if nobody else has
-// pointed it elsewhere meanwhile.
-class QuietStderr {
- public:
-  QuietStderr() {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0 || null == STDERR_FILENO) {
-      return;  // no /dev/null, or stderr was closed and is now /dev/null anyway
-    }
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (saved_ >= 0 && (dup2(null, STDERR_FILENO) < 0 || fstat(STDERR_FILENO, &quiet_) != 0)) {
-      close(saved_);
-      saved_ = -1;
-    }
-    close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) {
-      return;
-    }
-    struct stat now {};
-    if (fstat(STDERR_FILENO, &now) == 0 && now.st_dev == quiet_.st_dev &&
-        now.st_ino == quiet_.st_ino) {
-      dup2(saved_, STDERR_FILENO);
-    }
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-  struct stat quiet_ {};
-};
-
-// The symbol `name` in `library` as a function pointer of type `Function`, or null.
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  void* symbol = dlsym(library, name);
-  static_assert(sizeof symbol == sizeof function);
-  std::memcpy(&function, &symbol, sizeof function);
-  return symbol != nullptr;
-}
-
-// The SDL functions the sink calls, found in the shared library at run time: a program that
-// linked it would load it, and the fifty-odd libraries behind it, before its first screen, and
-// would not start at all on a machine without it. The library is never unloaded: SDL leaves
-// thread-local data and exit handlers behind that point into it.
-struct Sdl {
-  decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
-  decltype(&SDL_SetHint) SetHint = nullptr;
-  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
-  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
-  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
-  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
-  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
-  decltype(&SDL_LockAudioDevice) LockAudioDevice = nullptr;
-  decltype(&SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
-  decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;  // optional: newer than the rest
-
-  // False when the library or one of the functions it must have is missing.
-  bool Load() {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      return false;
-    }
-    Resolve(library, "SDL_TLSCleanup", TLSCleanup);
-    return Resolve(library, "SDL_LogSetOutputFunction", LogSetOutputFunction) &&
-           Resolve(library, "SDL_SetHint", SetHint) &&
-           Resolve(library, "SDL_InitSubSystem", InitSubSystem) &&
-           Resolve(library, "SDL_QuitSubSystem", QuitSubSystem) &&
-           Resolve(library, "SDL_OpenAudioDevice", OpenAudioDevice) &&
-           Resolve(library, "SDL_PauseAudioDevice", PauseAudioDevice) &&
-           Resolve(library, "SDL_CloseAudioDevice", CloseAudioDevice) &&
-           Resolve(library, "SDL_LockAudioDevice", LockAudioDevice) &&
-           Resolve(library, "SDL_UnlockAudioDevice", UnlockAudioDevice);
-  }
-};
-
-void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA writes its errors to stderr on its own, also long after start-up. Only a copy that is
-// already loaded, by SDL itself or by what SDL loaded, is told to keep quiet: a machine that
-// plays through another server need not load ALSA for nothing. The handle taken here keeps that
-// copy, and the handler with it, loaded.
-void SilenceAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (alsa == nullptr) {
-    return;
-  }
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  int (*set)(Handler) = nullptr;
-  if (Resolve(alsa, "snd_lib_error_set_handler", set)) {
-    set(&IgnoreAlsaError);
-  }
-}
 
 using Clock = std::chrono::steady_clock;
 
