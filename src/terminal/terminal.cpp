@@ -175,6 +175,9 @@ void TerminalBackend::Send(const std::string& bytes) {
 }
 
 bool TerminalBackend::HandleSignals(bool render) {
+  // Every call that reads, waits or draws comes here first. Once the terminal is given back it
+  // is gone as far as the game is concerned, and the guard that answered its signals with it.
+  if (!active_) throw TerminalExit{SIGHUP};
   if (const int number = signals_->ExitSignal(); number != 0) throw TerminalExit{number};
   bool changed = false;
   if (signals_->TakeSuspend()) {

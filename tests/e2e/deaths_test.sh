@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whatever ends the program gives the terminal back: every signal that ends a process by default
 # and every fault (the exit status stays that of the signal), a failed internal check (its message
-# on the restored screen), a terminal that stopped reading, signals the parent left blocked.
+# on the restored screen), a call after the give-back, a terminal that stopped reading, signals the
+# parent left blocked.
 source "$(dirname "$0")/tmux_lib.sh"
 export LC_ALL=C.UTF-8
 MENU="Kies een mogelijkheid"
@@ -59,6 +60,16 @@ if [[ -x $DRIVER ]]; then
     capture | grep -qF "KLAAR" && fail "the game's screen is still shown after the ${how%%:*}"
     cleanup
   done
+  # Once the terminal is given back, a call of the back end ends the program as a lost terminal
+  # does, and nothing of it is drawn on the shell's screen.
+  start_command 80 25 "$(printf '%q' "$DRIVER") given-back"
+  wait_for "KLAAR VOOR DE VAL"
+  keys x
+  got=$(wait_exit 3)
+  [[ $got == 0 ]] || fail "a call after the terminal was given back went on (status $got)"
+  expect_restored
+  capture | grep -qF "TERUGGEVEN" && fail "the back end drew on the shell's screen after giving it back"
+  cleanup
 else
   echo "SKIP: no crash driver given (TORVEL_CRASH_DRIVER)"
 fi

@@ -1,6 +1,6 @@
 // Takes the terminal over as the game does, shows a line and dies the way its argument says:
-// "check" by a failed TORVEL_ASSERT, "segv" by a real invalid memory access. For the end-to-end
-// test of deaths that no signal from outside can cause.
+// "check" by a failed TORVEL_ASSERT, "segv" by a real invalid memory access, "given-back" by a
+// call of the back end after the terminal is given back. For the end-to-end tests of deaths.
 #include <string>
 
 #include "console/check.h"
@@ -26,5 +26,28 @@ int main(int argc, char** argv) {
     *nowhere = 1;
   }
   terminal->Restore();
+  if (how == "given-back") {
+    // The terminal is the shell's again: each call must end the program as a lost terminal does,
+    // and draw nothing on the shell's screen.
+    screen.Locate(13, 30);
+    screen.PutCodes("NA HET TERUGGEVEN");
+    int ended = 0;
+    try {
+      terminal->Present(screen);
+    } catch (const torvel::TerminalExit&) {
+      ++ended;
+    }
+    try {
+      terminal->PollKey();
+    } catch (const torvel::TerminalExit&) {
+      ++ended;
+    }
+    try {
+      terminal->Wait(50, torvel::WaitKind::kKey);
+    } catch (const torvel::TerminalExit&) {
+      ++ended;
+    }
+    return ended == 3 ? 0 : 2;
+  }
   return 0;
 }

@@ -43,7 +43,8 @@ class TerminalBackend : public Backend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  // Gives the terminal back exactly as it was found; safe to call twice.
+  // Gives the terminal back exactly as it was found; safe to call twice. From then on Present,
+  // PollKey and Wait throw TerminalExit, as for a terminal that went away.
   void Restore();
 
   void Present(const Screen& screen) override;
