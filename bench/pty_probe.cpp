@@ -3,7 +3,12 @@
 //   pty_probe lifetime RUNS PROGRAM [ARGS...]  ms until the program has ended by itself (median)
 //   pty_probe blink SECONDS PROGRAM [ARGS...]  bytes per second while the first card blinks
 //   pty_probe latency RUNS PROGRAM [ARGS...]   ms from a key to the screen changing (medians)
+//   pty_probe wakeups SECONDS PROGRAM [ARGS...] wake-ups per second of the whole process (every
+//                                               thread's context switches) in the main menu,
+//                                               then while the first card blinks, with the
+//                                               blink's own changes of look per second
 // Each line of the output is "name value". The environment (TERM, LANG) is passed on as it is.
+#include <dirent.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +132,7 @@ class Child {
     return false;
   }
   pid_t Pid() const { return pid_; }
+  const std::string& Seen() const { return seen_; }
 
  private:
   pid_t pid_ = -1;
@@ -218,11 +226,100 @@ void Latency(int runs, char** argv) {
   std::printf("esc_confirm_ms %.2f\n", Median(escapes));
 }
 
+// Context switches, voluntary and not (or with `voluntary_only` only the sleeps the program
+// asked for), of every thread of process `pid` so far.
+long ContextSwitches(pid_t pid, bool voluntary_only = false) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) Die("cannot read " + tasks);
+  long total = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          (!voluntary_only && line.rfind("nonvoluntary_ctxt_switches:", 0) == 0))
+        total += std::atol(line.c_str() + line.find(':') + 1);
+    }
+  }
+  closedir(dir);
+  return total;
+}
+
+// CPU time of process `pid` so far, in clock ticks (user and system, every thread).
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) Die("cannot read the program's CPU time");
+  // After the name: state, then fields 4 to 13; utime and stime are fields 14 and 15.
+  std::vector<std::string> fields;
+  std::size_t at = close + 2;
+  while (at < text.size() && fields.size() < 13) {
+    const auto end = text.find(' ', at);
+    fields.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  if (fields.size() < 13) Die("cannot read the program's CPU time");
+  return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
+}
+
+// Wake-ups per second over `seconds`, reading (and returning in `shown`) what the screen gets;
+// `cpu` gets the share of one core used meanwhile, in percent: a spinning loop wakes no one.
+double WakeupsPerSecond(Child& child, double seconds, std::string& shown, double& cpu,
+                        double& voluntary) {
+  const std::size_t from = child.Seen().size();
+  const long before = ContextSwitches(child.Pid());
+  const long asked_before = ContextSwitches(child.Pid(), true);
+  const long cpu_before = CpuTicks(child.Pid());
+  const auto start = Clock::now();
+  child.Read(seconds * 1000);
+  const long after = ContextSwitches(child.Pid());
+  const long asked_after = ContextSwitches(child.Pid(), true);
+  const double ms = MsSince(start);
+  voluntary = static_cast<double>(asked_after - asked_before) * 1000.0 / ms;
+  cpu = 100.0 * static_cast<double>(CpuTicks(child.Pid()) - cpu_before) /
+        static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+  shown = child.Seen().substr(from);
+  return static_cast<double>(after - before) * 1000.0 / ms;
+}
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+void Wakeups(double seconds, char** argv) {
+  Child child(argv);
+  if (!child.WaitFor(kMenuText, 10000)) Die("the main menu did not show");
+  child.Read(1000);  // the sound, when there is any, opens meanwhile
+  std::string shown;
+  double cpu = 0;
+  double voluntary = 0;
+  const double menu = WakeupsPerSecond(child, seconds, shown, cpu, voluntary);
+  std::printf("menu_wakeups_per_s %.1f\n", menu);
+  std::printf("menu_sleeps_per_s %.1f\n", voluntary);
+  std::printf("menu_cpu_percent %.2f\n", cpu);
+  child.Send("1");
+  if (!child.WaitFor(kTurnText, 10000)) Die("the human's turn did not come");
+  child.Read(500);
+  const double blink = WakeupsPerSecond(child, seconds, shown, cpu, voluntary);
+  // Each blink shows the double frame once and the single one once: two changes of look.
+  const double changes = 2.0 * static_cast<double>(Count(shown, kDoubleCorner)) / seconds;
+  std::printf("blink_wakeups_per_s %.1f\n", blink);
+  std::printf("blink_sleeps_per_s %.1f\n", voluntary);
+  std::printf("blink_changes_per_s %.1f\n", changes);
+  std::printf("blink_cpu_percent %.2f\n", cpu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s startup|lifetime|blink|latency N PROGRAM [ARGS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup|lifetime|blink|latency|wakeups N PROGRAM [ARGS...]\n",
+                 argv[0]);
     return 2;
   }
   const std::string_view mode = argv[1];
@@ -234,6 +331,8 @@ int main(int argc, char** argv) {
     Lifetime(static_cast<int>(n), program);
   } else if (mode == "blink") {
     Blink(n, program);
+  } else if (mode == "wakeups") {
+    Wakeups(n, program);
   } else if (mode == "latency") {
     Latency(static_cast<int>(n), program);
   } else {

@@ -120,6 +120,19 @@ fi
 add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
   "$(ratio "$blink" "$changed")" "ratio < 3"
 
+# Wake-ups of the whole process (every thread's context switches) in the menu and while the
+# first card blinks, against what can change on screen.
+for sound in --mute ""; do
+  woke=$("$probe" wakeups "$measure_seconds" env TERM=tmux-256color "$bin" --seed 7 $sound)
+  label=${sound:-"sound on"}
+  add_row "Wake-ups per second: main menu ($label)" \
+    "$(awk '/^menu_wakeups_per_s/ { print $2 }' <<<"$woke")" "nothing changes: 0" "" "<= 1"
+  changes=$(awk '/^blink_changes_per_s/ { print $2 }' <<<"$woke")
+  add_row "Wake-ups per second: card blinking ($label; sleeps: $(awk '/^blink_sleeps_per_s/ { print $2 }' <<<"$woke"))" \
+    "$(awk '/^blink_wakeups_per_s/ { print $2 }' <<<"$woke")" "changes of look: $changes" "" \
+    "<= changes + 1"
+done
+
 # Key to screen change.
 latency=$("$probe" latency 21 env TERM=tmux-256color "$bin" --seed 7)
 right=$(awk '/^right_left_ms/ { print $2 }' <<<"$latency")

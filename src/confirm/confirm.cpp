@@ -75,7 +75,8 @@ void ConfirmAbort(Game& g) {
   con.FlushKeys();
   std::string key = ReadAnswerKey(g);
   while (key != "J" && key != "N") {
-    if (key.empty()) con.WaitForKeyOrTick();
+    // The question stands still: only a key can end the wait.
+    if (key.empty()) con.WaitForKeyOnly();
     key = ReadAnswerKey(g);
     if (key != "J" && key != "N" && !key.empty()) {
       Click(g);

@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/clock.h"
 #include "console/cp437.h"
 #include "console/headless.h"
@@ -46,6 +48,17 @@ void Console::Present() {
 void Console::WaitForKeyOrTick() {
   Present();
   backend_.Wait(MsToNextTick(backend_.NowMs()), WaitKind::kKey);
+}
+
+void Console::WaitForKeyOrTicks(int changes) {
+  Present();
+  const std::int64_t ms = MsUntilTickChanges(backend_.NowMs(), std::max(changes, 1));
+  backend_.Wait(static_cast<int>(ms), WaitKind::kKey);
+}
+
+void Console::WaitForKeyOnly() {
+  Present();
+  backend_.Wait(-1, WaitKind::kKey);
 }
 
 }  // namespace torvel

@@ -43,6 +43,10 @@ std::int64_t HeadlessBackend::NowMs() {
 }
 
 void HeadlessBackend::Wait(int ms, WaitKind kind) {
+  if (kind == WaitKind::kKey && ms < 0) {
+    WaitWithoutLimit();
+    return;
+  }
   if (kind == WaitKind::kKey) {
     ++key_waits_;
     if (ready_.empty() && !script_.empty()) {
@@ -71,6 +75,40 @@ void HeadlessBackend::Wait(int ms, WaitKind kind) {
   } else {
     elapsed_ms_ += ms;
   }
+  ReleaseTimed();
+}
+
+void HeadlessBackend::WaitWithoutLimit() {
+  ReleaseTimed();
+  if (!ready_.empty()) {
+    ++key_waits_;
+    return;
+  }
+  if (script_.empty() && timed_.empty()) {
+    // Nothing is on its way: a tick goes by, as in any key wait, so that whoever types keys
+    // when asked (a test's player) gets asked again, and the idle limit still ends the run.
+    Wait(MsToNextTick(NowMs()), WaitKind::kKey);
+    return;
+  }
+  ++key_waits_;
+  // The clock jumps to the next key that comes due: a timed one, or the scripted one once its
+  // thinking time is over, whichever is sooner.
+  std::int64_t due = timed_.empty() ? -1 : timed_.front().at_ms;
+  if (!script_.empty()) {
+    if (think_left_ms_ < 0) think_left_ms_ = script_.front().think_ms;
+    const std::int64_t scripted = elapsed_ms_ + std::max<std::int64_t>(think_left_ms_, 0);
+    if (due < 0 || scripted <= due) {
+      elapsed_ms_ = scripted;
+      think_left_ms_ = -1;
+      ReleaseTimed();
+      ready_.push_back(script_.front().key);
+      script_.pop_front();
+      idle_ms_ = 0;
+      return;
+    }
+    think_left_ms_ -= std::max<std::int64_t>(due - elapsed_ms_, 0);
+  }
+  elapsed_ms_ = std::max(elapsed_ms_, due);
   ReleaseTimed();
 }
 

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+
+#include "console/clock.h"
 
 namespace torvel {
 
@@ -79,7 +82,8 @@ std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& m
   for (;;) {
     std::string key = ReadKeyOrMouse(g, mouse).key;
     if (key.empty()) {
-      g.con.WaitForKeyOrTick();
+      // Nothing on these screens changes with time: only a key can end the wait.
+      g.con.WaitForKeyOnly();
     } else if (means(key)) {
       return key;
     } else {
@@ -88,16 +92,43 @@ std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& m
   }
 }
 
+namespace {
+
+constexpr double kHideAfter = 0.08;
+constexpr double kShowAfter = 0.2;
+
+// The seconds reading at tick `tick`, as Seconds gives it.
+double SecondsAt(std::int64_t tick) {
+  return static_cast<double>(tick) * kSecondsPerTick;
+}
+
+}  // namespace
+
 void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
                const std::function<void()>& hide) {
   // The absolute value keeps the blinking going when the clock passes midnight.
   const double d = std::fabs(g.con.Seconds() - shown_at);
-  if (d > 0.2) {
+  if (d > kShowAfter) {
     show();
     shown_at = g.con.Seconds();
-  } else if (d > 0.08) {
+  } else if (d > kHideAfter) {
     hide();
   }
+}
+
+int TicksToBlinkPhase(std::int64_t tick, double shown_at) {
+  const double d = std::fabs(SecondsAt(tick) - shown_at);
+  const double threshold = d > kHideAfter ? kShowAfter : kHideAfter;
+  // The midnight wrap makes the difference large at once: the next phase is due there too.
+  const std::int64_t to_midnight = kTicksPerDay - tick;
+  int changes = 1;
+  while (changes < to_midnight && std::fabs(SecondsAt(tick + changes) - shown_at) <= threshold)
+    ++changes;
+  return changes;
+}
+
+void WaitForBlinkOrKey(Game& g, double shown_at) {
+  g.con.WaitForKeyOrTicks(TicksToBlinkPhase(g.con.Ticks(), shown_at));
 }
 
 }  // namespace torvel

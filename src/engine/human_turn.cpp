@@ -83,7 +83,7 @@ MouseAction BlinkUntilKey(Game& g, double& blink_time) {
           LocateSelected(g);
           DrawSelectionFrame(g);
         });
-    g.con.WaitForKeyOrTick();
+    WaitForBlinkOrKey(g, blink_time);
   }
 }
 

@@ -93,7 +93,7 @@ void ChooseSuitDialog(Game& g) {
     const std::string key = UpperKey(read.key);
     if (key.empty()) {
       Blink(g, sel, blink_timer);
-      g.con.WaitForKeyOrTick();
+      WaitForBlinkOrKey(g, blink_timer);
       continue;
     }
     DrawSymbol(g, sel);

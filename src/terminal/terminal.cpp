@@ -280,15 +280,18 @@ std::string TerminalBackend::PollKey() {
 
 void TerminalBackend::Wait(int ms, WaitKind kind) {
   HandleSignals(true);
+  // A key wait without limit sleeps until input or a signal comes, however long that takes.
+  const bool forever = kind == WaitKind::kKey && ms < 0;
   const std::int64_t deadline = SteadyMs() + std::max(ms, 0);
   for (;;) {
     std::int64_t now = SteadyMs();
     decoder_.Expire(now);
     if (kind == WaitKind::kKey && decoder_.HasKey()) return;
-    if (now >= deadline) return;
-    std::int64_t until = deadline;
-    if (const auto settle = decoder_.Deadline()) until = std::min(until, *settle);
-    ReadInput(static_cast<int>(std::max<std::int64_t>(until - now, 1)));
+    if (!forever && now >= deadline) return;
+    std::int64_t until = forever ? -1 : deadline;
+    if (const auto settle = decoder_.Deadline())
+      until = until < 0 ? *settle : std::min(until, *settle);
+    ReadInput(until < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(until - now, 1)));
     HandleSignals(true);
   }
 }

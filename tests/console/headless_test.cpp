@@ -53,6 +53,26 @@ TEST(Headless, AnEndlessWaitForAMissingKeyEnds) {
       ScriptExhausted);
 }
 
+TEST(Headless, AKeyOnlyWaitJumpsToTheNextKeyDue) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.TypeAt(300, "q");
+  backend.TypeWhenWaiting("x", 5000);
+  con.WaitForKeyOnly();
+  EXPECT_EQ(backend.ElapsedMs(), 300);  // the timed key comes first, in the scripted key's time
+  EXPECT_EQ(con.ReadKey(), "q");
+  con.WaitForKeyOnly();
+  EXPECT_EQ(backend.ElapsedMs(), 5000);
+  EXPECT_EQ(con.ReadKey(), "x");
+  EXPECT_EQ(backend.KeyWaits(), 2);
+  backend.SetIdleLimitMs(2000);
+  EXPECT_THROW(
+      {
+        for (;;) con.WaitForKeyOnly();
+      },
+      ScriptExhausted);
+}
+
 TEST(Headless, TonesAreLoggedInOrderWithTheirTime) {
   HeadlessBackend backend;
   Console con(backend);

@@ -26,7 +26,9 @@ class Backend {
   virtual std::string PollKey() = 0;
   // Milliseconds since local midnight.
   virtual std::int64_t NowMs() = 0;
-  // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives.
+  // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives. A key wait with
+  // `ms` < 0 has no limit: nothing on screen changes with time, so only a key ends it (a resize,
+  // a resume or a signal is dealt with inside; a virtual clock may jump to the next key due).
   virtual void Wait(int ms, WaitKind kind) = 0;
   // Lets `changes` changes of the tick count go by, counted from `from_tick` (a pause). A real
   // clock sleeps from tick to tick; a virtual one may jump to the last change at once.

@@ -76,6 +76,8 @@ class HeadlessBackend : public Backend, public ToneSink {
     std::string key;
   };
   void ReleaseTimed();
+  // A key wait without limit (nothing on screen changes with time).
+  void WaitWithoutLimit();
 
   std::int64_t start_ms_;
   std::int64_t elapsed_ms_ = 0;

@@ -1,6 +1,7 @@
 // Display set-up and the click: the shell's pieces that every screen of the game relies on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,12 @@ std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& m
 // passed since `shown_at` (which then becomes now), `hide` once more than 0.08 s have.
 void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
                const std::function<void()>& hide);
+
+// Tick changes from tick `tick` until a blink shown at `shown_at` is due to change its look
+// (BlinkStep would then show or hide it); at least 1.
+int TicksToBlinkPhase(std::int64_t tick, double shown_at);
+// The idle step of a blinking key loop: sleeps until a key arrives or the blink's next look is
+// due, and no longer: the ticks in between change nothing on screen.
+void WaitForBlinkOrKey(Game& g, double shown_at);
 
 }  // namespace torvel
