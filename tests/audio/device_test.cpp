@@ -311,7 +311,11 @@ TEST(DiskDriverTest, AnIdleOutputClosesAndTheNextTonesReopenItWhole) {
   const std::vector<float> s = file.Samples();
   const wave::Measurement m = wave::Measure(s, 48000);
   wave::ExpectTones(m, tones, 48000);
-  EXPECT_LT(m.first, 48U) << "the reopened output's first buffer holds the tone's start";
+  // The tone starts with a buffer: the first one, or the second where SDL's new thread wrote one
+  // buffer of silence before the device was unpaused (seen about once in 20 openings).
+  constexpr std::size_t kBuffer = 1024;
+  EXPECT_LT(m.first, 2 * kBuffer) << "the tone waited more than one buffer after the reopening";
+  EXPECT_LT(m.first % kBuffer, 48U) << "the tone did not start with a buffer";
   EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
 }
 
