@@ -144,7 +144,7 @@ add_row "Key to screen: Esc to the confirmation (median)" "$esc ms" "" "" "< 20 
 startup=$("$probe" startup 15 env TERM=tmux-256color "$bin" | awk '{ print $2 }')
 minimal=$("$probe" lifetime 15 env TERM=tmux-256color "$build/bench/min_ncurses" | awk '{ print $2 }')
 add_row "Start-up to the title screen (median)" "$startup ms" "minimal ncurses: $minimal ms" \
-  "$(ratio "$startup" "$minimal")" "ratio < 1.5"
+  "$(ratio "$startup" "$minimal")" "ratio <= 1.2"
 # The audio set-up must not delay the first screen: the same start without sound.
 muted=$("$probe" startup 15 env TERM=tmux-256color "$bin" --mute | awk '{ print $2 }')
 add_row "Start-up to the title screen with --mute (median)" "$muted ms" "with sound: $startup ms" \

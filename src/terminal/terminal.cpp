@@ -63,9 +63,18 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error, bool 
   // ncurses only sets the terminal up: it is told no size, so its own screens stay small however
   // large the terminal is; the size comes from the terminal itself (TakeNewSize).
   use_env(FALSE);
+  // The set-up reads the terminfo entry, the only read a good start pays for; newterm reports a
+  // failure by returning no screen (only initscr would end the program).
   SCREEN* screen = newterm(Term(), stdout, stdin);
   if (screen == nullptr) {
-    error = "torvel: de terminal '" + ShownTerm(Term()) + "' is niet te gebruiken.";
+    error = LookUpError(Term());
+    return nullptr;
+  }
+  error = AddressError(Term());
+  if (!error.empty()) {
+    // Nothing has been drawn yet: give the terminal its modes back and forget the screen.
+    reset_shell_mode();
+    delscreen(screen);
     return nullptr;
   }
   const char* codeset = nl_langinfo(CODESET);

@@ -41,23 +41,36 @@ std::string CheckTerminal() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || term[0] == '\0')
     return "torvel: de omgevingsvariabele TERM is niet gezet, dus het terminaltype is onbekend.";
-  // Look the terminal type up first: newterm would otherwise end the program on its own.
+  if (std::strlen(term) > kLongestTermName) return UnknownTerm(term);
+  return {};
+}
+
+std::string UnknownTerm(const char* term) {
+  return "torvel: het terminaltype '" + ShownTerm(term) + "' is onbekend.";
+}
+
+std::string LookUpError(const char* term) {
+  // Only a failed set-up comes here, so reading the entry once more costs the start nothing; the
+  // lookup's own status tells a missing database from an unknown type.
   int status = 0;
-  const bool too_long = std::strlen(term) > kLongestTermName;
-  if (too_long || setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return status == -1 && !too_long
-               ? "torvel: de terminfo-database is niet te vinden."
-               : "torvel: het terminaltype '" + ShownTerm(term) + "' is onbekend.";
+  if (setupterm(term, STDOUT_FILENO, &status) == OK) {
+    // An entry that cannot move the cursor may be what failed the set-up (it gives no size).
+    std::string error = AddressError(term);
+    if (error.empty())
+      error = "torvel: de terminal '" + ShownTerm(term) + "' is niet te gebruiken.";
+    del_curterm(cur_term);
+    return error;
   }
+  return status == -1 ? "torvel: de terminfo-database is niet te vinden." : UnknownTerm(term);
+}
+
+std::string AddressError(const char* term) {
   const char* cup = tigetstr("cup");
   const bool can_address =
       cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
-  del_curterm(cur_term);
-  if (!can_address) {
-    return "torvel: het terminaltype '" + ShownTerm(term) +
-           "' kan de cursor niet verplaatsen; het spel heeft een volledig scherm nodig.";
-  }
-  return {};
+  if (can_address) return {};
+  return "torvel: het terminaltype '" + ShownTerm(term) +
+         "' kan de cursor niet verplaatsen; het spel heeft een volledig scherm nodig.";
 }
 
 std::string Capability(const char* name) {

@@ -18,9 +18,17 @@ struct TermStrings {
   bool msgr = true;  // the cursor may move while bold, blinking or reverse is on
 };
 
-// The reason the terminal on standard input and output cannot be taken over, or "" when it can.
-// Looks the terminal type up and forgets it again; touches nothing.
+// The reason the terminal on standard input and output cannot be taken over, as far as it shows
+// without reading the terminfo entry, or "" when nothing stands in the way yet. Touches nothing.
+// The entry itself is read once, by the set-up; these two name what that found wrong:
 std::string CheckTerminal();
+// ... the set-up failed: the terminal type is unknown, the database missing, or the set-up itself
+// failed (reads the entry again, which only a failed start pays for);
+std::string LookUpError(const char* term);
+// ... the entry now current cannot move the cursor ("" when it can).
+std::string AddressError(const char* term);
+// The message for a terminal type terminfo does not know.
+std::string UnknownTerm(const char* term);
 // The terminal type as a message shows it: cleaned of control characters, which would act on the
 // terminal, and cut to what a line can hold.
 std::string ShownTerm(const char* term);
