@@ -118,7 +118,7 @@ if ((have_engine_bench)); then
   rounds=$(awk -F': ' '/"rounds_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.0f", $2 }' <<<"$json")
 fi
 add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
-  "$(ratio "$blink" "$changed")" "ratio < 3"
+  "$(ratio "$blink" "$changed")" "ratio <= 1.25"
 
 # Wake-ups of the whole process (every thread's context switches) in the menu and while the
 # first card blinks, against what can change on screen.
