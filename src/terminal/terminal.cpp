@@ -109,11 +109,9 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   // ncurses sends its start-up strings with its first refresh; from then on the screen writer
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();
+  // The writer has sent nothing yet, so its reset is the bare one and leaves it as it was made.
+  signals_->SetEmergencyReset(EmergencyReset(writer_.Reset(), mouse_));
   TakeNewSize();
-  {
-    ScreenWriter reset(TerminfoStrings());
-    signals_->SetEmergencyReset(EmergencyReset(reset.Reset(), mouse_));
-  }
   signals_->SetTaken(true);
   if (mouse_) Send(std::string(kMouseOn));
   terminal_colours_ = TerminalColours();
