@@ -45,11 +45,6 @@ void Console::Present() {
   }
 }
 
-void Console::WaitForKeyOrTick() {
-  Present();
-  backend_.Wait(MsToNextTick(backend_.NowMs()), WaitKind::kKey);
-}
-
 void Console::WaitForKeyOrTicks(int changes) {
   Present();
   const std::int64_t ms = MsUntilTickChanges(backend_.NowMs(), std::max(changes, 1));

@@ -16,10 +16,10 @@ TEST(Headless, TypedAheadKeysWaitAtOnceScriptedOnesComeOnePerWait) {
   backend.TypeWhenWaiting(kKeyLeft);
   EXPECT_EQ(con.ReadKey(), "a");
   EXPECT_EQ(con.ReadKey(), "");
-  con.WaitForKeyOrTick();
+  con.WaitForKeyOrTicks();
   EXPECT_EQ(con.ReadKey(), "b");
   EXPECT_EQ(con.ReadKey(), "");
-  con.WaitForKeyOrTick();
+  con.WaitForKeyOrTicks();
   EXPECT_EQ(con.ReadKey(), std::string("\0K", 2));
 }
 
@@ -30,7 +30,7 @@ TEST(Headless, IdleWaitsAdvanceOneTickAndPausesReleaseNoScriptedKey) {
   con.Pause(1.0);  // a pause is not a key wait
   EXPECT_EQ(con.ReadKey(), "");
   const auto before = con.Ticks();
-  while (con.ReadKey().empty()) con.WaitForKeyOrTick();
+  while (con.ReadKey().empty()) con.WaitForKeyOrTicks();
   EXPECT_NEAR(static_cast<double>(con.Ticks() - before), 500 / 54.925, 1.5);
 }
 
@@ -48,7 +48,7 @@ TEST(Headless, AnEndlessWaitForAMissingKeyEnds) {
   backend.SetIdleLimitMs(2000);
   EXPECT_THROW(
       {
-        for (;;) con.WaitForKeyOrTick();
+        for (;;) con.WaitForKeyOrTicks();
       },
       ScriptExhausted);
 }

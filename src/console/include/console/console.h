@@ -64,12 +64,10 @@ class Console {
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
 
-  // The idle step of a key loop whose poll found nothing: shows the screen and sleeps until a
-  // key arrives or the clock ticks, whichever is first. Nothing on screen can change sooner.
-  void WaitForKeyOrTick();
-  // The same for a screen that changes again only after `changes` changes of the tick count
-  // (a blink's next phase): sleeps until a key arrives or that many ticks have gone by.
-  void WaitForKeyOrTicks(int changes);
+  // The idle step of a key loop whose poll found nothing, on a screen that changes again only
+  // after `changes` changes of the tick count (a blink's next phase): shows the screen and sleeps
+  // until a key arrives or that many ticks have gone by, whichever is first.
+  void WaitForKeyOrTicks(int changes = 1);
   // The idle step of a key loop whose screen does not change with time (a menu, a page, a
   // question): shows the screen and sleeps until a key arrives, however long that takes.
   void WaitForKeyOnly();
