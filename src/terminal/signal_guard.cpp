@@ -275,8 +275,14 @@ void SignalGuard::DrainWakeups() {
 }
 
 void SignalGuard::SetEmergencyReset(std::string_view bytes) {
+  // A handler never sees half of the old bytes and half of the new.
+  sigset_t all{};
+  sigset_t before{};
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   g_reset_size = std::min(bytes.size(), sizeof g_reset_bytes);
   std::memcpy(g_reset_bytes, bytes.data(), g_reset_size);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void SignalGuard::SetTaken(bool taken) {

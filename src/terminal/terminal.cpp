@@ -110,7 +110,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();
   // The writer has sent nothing yet, so its reset is the bare one and leaves it as it was made.
-  signals_->SetEmergencyReset(EmergencyReset(writer_.Reset(), mouse_));
+  emergency_reset_ = EmergencyReset(writer_.Reset(), mouse_);
   TakeNewSize();
   signals_->SetTaken(true);
   if (mouse_) Send(std::string(kMouseOn));
@@ -232,6 +232,11 @@ void TerminalBackend::TakeNewSize() {
     lines_ = LINES;
     columns_ = COLS;
   }
+  // ncurses, told no size, set the scrolling margins to the rows its entry names; the whole
+  // terminal scrolls again, and is left so (setting them homes the cursor: its place is unknown).
+  const std::string margins = Param(Capability("csr"), 0, lines_ - 1);
+  Send(margins);
+  signals_->SetEmergencyReset(emergency_reset_ + margins);
   writer_.Resize(lines_, columns_, false);
   shown_.clear();
   repaint_ = true;

@@ -189,15 +189,19 @@ mouse_modes() {
 }
 
 # expect_restored: the game has ended and left the terminal as it found it: the same terminal
-# modes, the normal screen, a visible cursor and no mouse reporting.
+# modes, the normal screen, a visible cursor, no mouse reporting, and the whole screen scrolling.
 expect_restored() {
   wait_exit >/dev/null
   capture | grep -q 'TTY:same' || fail "the terminal modes were not restored"
-  local flags
+  local flags upper lower height
   flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{alternate_on} #{cursor_flag}')
   [[ $flags == "0 1" ]] || fail "alternate screen / cursor flags after the exit: $flags"
   flags=$(mouse_modes)
   [[ $flags == 0000 ]] || fail "mouse reporting still on after the exit: $flags"
+  flags=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" \
+    '#{scroll_region_upper} #{scroll_region_lower} #{pane_height}')
+  read -r upper lower height <<<"$flags"
+  ((upper == 0 && lower == height - 1)) || fail "scrolling margins after the exit: $flags"
 }
 
 # cpu_ticks PID: user + system CPU time the process has used, in clock ticks.

@@ -95,6 +95,7 @@ class TerminalBackend : public Backend {
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
   ScreenWriter writer_;
+  std::string emergency_reset_;  // what gives the terminal back in an emergency, but its margins
   std::uint64_t version_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point start_;
   std::int64_t start_day_ms_ = 0;
