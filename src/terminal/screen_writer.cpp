@@ -204,64 +204,173 @@ void ScreenWriter::MoveTo(int y, int x) {
     out_ += strings_.sgr0;
     AfterReset();
   }
-  std::string best = Param(strings_.cup, y, x);
-  if (cursor_y_ == y && cursor_x_ >= 0) {
-    const auto consider = [&best](std::string way) {
-      if (!way.empty() && way.size() < best.size()) best = std::move(way);
-    };
-    consider(Param(strings_.hpa, x));
-    if (x > cursor_x_) {
-      consider(x - cursor_x_ == 1 && !strings_.cuf1.empty() ? strings_.cuf1
-                                                            : Param(strings_.cuf, x - cursor_x_));
-      // Writing the cells in between again, when they show in the pen's look already.
-      std::string again;
-      for (int gx = cursor_x_; gx < x; ++gx) {
-        const bool tracked = Tracked(y, gx);
-        const std::size_t i = tracked ? Index(y, gx) : 0;
-        const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
-                          shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
-        if (same) again += GlyphBytes(shown_[i]);
-        if (!same || again.size() >= best.size()) {
-          again.clear();
-          break;
-        }
-      }
-      if (!again.empty()) consider(std::move(again));
-    }
-  }
-  out_ += best;
+  out_ += Motion(cursor_y_, cursor_x_, y, x);
   cursor_y_ = y;
   cursor_x_ = x;
+}
+
+// `step` n times over, or nothing when there is no such step.
+std::optional<std::string> ScreenWriter::Steps(const std::string& step, int n) {
+  if (step.empty()) return std::nullopt;
+  std::string out;
+  for (int i = 0; i < n; ++i) out += step;
+  return out;
+}
+
+// The cheaper of two ways, either of which may not exist.
+void ScreenWriter::Consider(std::optional<std::string>& best, std::optional<std::string> way) {
+  if (way && (!best || way->size() < best->size())) best = std::move(way);
+}
+
+// From row `from` to row `to` in the cursor's column.
+std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  if (!strings_.vpa.empty()) best = Param(strings_.vpa, to);
+  const int n = to > from ? to - from : from - to;
+  const std::string& one = to > from ? strings_.cud1 : strings_.cuu1;
+  const std::string& many = to > from ? strings_.cud : strings_.cuu;
+  // Longer runs of one step never win against the parameter; they are not built.
+  if (n <= 4) Consider(best, Steps(one, n));
+  if (!many.empty()) Consider(best, Param(many, n));
+  return best;
+}
+
+// From column `from` to column `to` on row `y`.
+std::optional<std::string> ScreenWriter::Horizontal(int y, int from, int to) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  if (!strings_.hpa.empty()) best = Param(strings_.hpa, to);
+  if (to < from) {
+    if (from - to <= 4) Consider(best, Steps(strings_.cub1, from - to));
+    if (!strings_.cub.empty()) Consider(best, Param(strings_.cub, from - to));
+    return best;
+  }
+  if (to - from == 1) Consider(best, Steps(strings_.cuf1, 1));
+  if (!strings_.cuf.empty()) Consider(best, Param(strings_.cuf, to - from));
+  // Writing the cells in between again, when they show in the pen's look already.
+  std::string again;
+  for (int gx = from; gx < to; ++gx) {
+    const bool tracked = Tracked(y, gx);
+    const std::size_t i = tracked ? Index(y, gx) : 0;
+    const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
+                      shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
+    if (!same) return best;
+    again += GlyphBytes(shown_[i]);
+    if (best && again.size() >= best->size()) return best;
+  }
+  Consider(best, std::move(again));
+  return best;
+}
+
+std::string ScreenWriter::Motion(int from_y, int from_x, int y, int x) const {
+  std::optional<std::string> best = Param(strings_.cup, y, x);
+  if (from_y < 0 || from_x < 0) return *best;
+  // Down or up in the column, then along the row; or to the row's start first.
+  const auto vertical = Vertical(from_y, y);
+  if (!vertical) return *best;
+  if (const auto along = Horizontal(y, from_x, x)) Consider(best, *vertical + *along);
+  if (!strings_.cr.empty() && x < from_x) {
+    if (const auto along = Horizontal(y, 0, x)) Consider(best, strings_.cr + *vertical + *along);
+  }
+  return *best;
 }
 
 std::string ScreenWriter::Flush() {
   if (margin_dirty_) FlushMargins();
   if (any_dirty_) {
     any_dirty_ = false;
-    for (int y = top_; y < top_ + rows_; ++y) {
-      for (int x = left_; x < left_ + cols_; ++x) {
-        const std::size_t i = Index(y, x);
-        if (dirty_[i] == 0) continue;
-        dirty_[i] = 0;
-        const ShownCell& cell = wanted_[i];
-        const bool last_column = x == columns_ - 1;
-        // Writing the bottom right cell of a terminal that wraps at once would scroll it.
-        if (last_column && y == lines_ - 1 && strings_.am && !strings_.xenl) continue;
-        MoveTo(y, x);
-        SetLook(cell.look);
-        SetAcs(cell.acs);
-        out_ += GlyphBytes(cell);
-        shown_[i] = cell;
-        known_[i] = 1;
-        // After the last column the cursor waits to wrap, or has wrapped.
-        cursor_x_ = last_column ? -1 : x + 1;
-        if (last_column) cursor_y_ = -1;
-      }
+    std::vector<Run> runs = DirtyRuns();
+    // A few scattered changes (a blinking frame) may go cheaper in another order than reading
+    // order: each time to the change cheapest to reach, where that moves the cursor less in all.
+    if (runs.size() <= kNearestFirstRuns) {
+      std::vector<Run> nearest = NearestFirst(runs);
+      if (TourCost(nearest) < TourCost(runs)) runs.swap(nearest);
     }
+    for (const Run& run : runs) WriteRun(run);
   }
   std::string out;
   out.swap(out_);
   return out;
+}
+
+// The motion cost of a change at (y, x) from where the cursor stands after the one before.
+std::size_t ScreenWriter::StepCost(int from_y, int from_x, int y, int x) const {
+  if (from_y == y && from_x == x) return 0;
+  return Motion(from_y, from_x, y, x).size();
+}
+
+// Where the cursor stands after writing `run`.
+void ScreenWriter::After(const Run& run, int& y, int& x) const {
+  const bool last_column = run.end == columns_;
+  y = last_column ? -1 : run.y;
+  x = last_column ? -1 : run.end;
+}
+
+std::vector<ScreenWriter::Run> ScreenWriter::NearestFirst(std::vector<Run> runs) const {
+  int y = cursor_y_;
+  int x = cursor_x_;
+  for (std::size_t done = 0; done < runs.size(); ++done) {
+    std::size_t pick = done;
+    std::size_t cost = StepCost(y, x, runs[done].y, runs[done].begin);
+    for (std::size_t k = done + 1; k < runs.size() && cost > 0; ++k) {
+      const std::size_t c = StepCost(y, x, runs[k].y, runs[k].begin);
+      if (c < cost) {
+        cost = c;
+        pick = k;
+      }
+    }
+    std::swap(runs[done], runs[pick]);
+    After(runs[done], y, x);
+  }
+  return runs;
+}
+
+std::size_t ScreenWriter::TourCost(const std::vector<Run>& runs) const {
+  int y = cursor_y_;
+  int x = cursor_x_;
+  std::size_t cost = 0;
+  for (const Run& run : runs) {
+    cost += StepCost(y, x, run.y, run.begin);
+    After(run, y, x);
+  }
+  return cost;
+}
+
+// The changed cells as runs along the rows, in reading order.
+std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() const {
+  std::vector<Run> runs;
+  for (int y = top_; y < top_ + rows_; ++y) {
+    for (int x = left_; x < left_ + cols_; ++x) {
+      // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+      const bool writable = !(x == columns_ - 1 && y == lines_ - 1 && strings_.am && !strings_.xenl);
+      if (dirty_[Index(y, x)] == 0 || !writable) continue;
+      if (!runs.empty() && runs.back().y == y && runs.back().end == x) {
+        ++runs.back().end;
+      } else {
+        runs.push_back(Run{y, x, x + 1});
+      }
+    }
+  }
+  return runs;
+}
+
+void ScreenWriter::WriteRun(const Run& run) {
+  for (int x = run.begin; x < run.end; ++x) {
+    const std::size_t i = Index(run.y, x);
+    dirty_[i] = 0;
+    const ShownCell& cell = wanted_[i];
+    MoveTo(run.y, x);
+    SetLook(cell.look);
+    SetAcs(cell.acs);
+    out_ += GlyphBytes(cell);
+    shown_[i] = cell;
+    known_[i] = 1;
+    // After the last column the cursor waits to wrap, or has wrapped.
+    const bool last_column = x == columns_ - 1;
+    cursor_x_ = last_column ? -1 : x + 1;
+    if (last_column) cursor_y_ = -1;
+  }
 }
 
 std::string ScreenWriter::Reset() {

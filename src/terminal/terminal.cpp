@@ -89,7 +89,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
       screen_(screen),
       mouse_(mouse),
       decoder_(utf8),
-      writer_(TerminfoStrings()) {
+      writer_(TermStrings{}) {
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -98,14 +98,23 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   leaveok(stdscr, TRUE);
   typeahead(-1);
   curs_set(0);
-  // Flow control would freeze the screen on Ctrl-S, and literal-next would swallow a key.
+  // Flow control would freeze the screen on Ctrl-S, and literal-next would swallow a key. A
+  // newline sent as it is moves the cursor one row down: the cheapest move there is.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
+  // The moves the output's modes leave as they are (output may be another terminal than input;
+  // when its modes cannot be read, the ones that depend on them are not used).
+  TermStrings strings = TerminfoStrings();
+  termios output{};
+  KeepUntranslatedMoves(strings, tcgetattr(STDOUT_FILENO, &output) == 0 ? output.c_oflag
+                                                                         : OPOST | ONLCR | OCRNL);
+  writer_ = ScreenWriter(std::move(strings));
   // ncurses sends its start-up strings with its first refresh; from then on the screen writer
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();

@@ -106,11 +106,28 @@ TermStrings TerminfoStrings() {
   t.setab = Capability("setab");
   t.smacs = Capability("smacs");
   t.rmacs = Capability("rmacs");
+  t.cud1 = Capability("cud1");
+  t.cuu1 = Capability("cuu1");
+  t.cub1 = Capability("cub1");
+  t.cr = Capability("cr");
+  t.cud = Capability("cud");
+  t.cuu = Capability("cuu");
+  t.cub = Capability("cub");
+  t.vpa = Capability("vpa");
   t.bce = tigetflag("bce") > 0;
   t.am = tigetflag("am") > 0;
   t.xenl = tigetflag("xenl") > 0;
   t.msgr = tigetflag("msgr") > 0;
   return t;
+}
+
+void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes) {
+  if ((output_modes & OPOST) == 0) return;
+  if ((output_modes & ONLCR) != 0 && strings.cud1.find('\n') != std::string::npos)
+    strings.cud1.clear();
+  // A carriage return the driver turns into a newline, or drops where it believes the cursor
+  // in the first column already (it counts escape sequences as text).
+  if ((output_modes & (OCRNL | ONOCR)) != 0) strings.cr.clear();
 }
 
 std::string Param(const std::string& cap, int a, int b) {

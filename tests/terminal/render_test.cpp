@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "terminal/layout.h"
@@ -204,6 +208,21 @@ TermStrings SixteenColourTerminal() {
   return t;
 }
 
+// ... with the relative moves of tmux's entry: a newline goes one row down (the output's modes
+// do not turn it into a carriage return as well), reverse index one row up.
+TermStrings TerminalWithRelativeMoves() {
+  TermStrings t = SixteenColourTerminal();
+  t.cud1 = "\n";
+  t.cuu1 = "\x1bM";
+  t.cub1 = "\b";
+  t.cr = "\r";
+  t.cud = "\x1b[%p1%dB";
+  t.cuu = "\x1b[%p1%dA";
+  t.cub = "\x1b[%p1%dD";
+  t.vpa = "\x1b[%i%p1%dd";
+  return t;
+}
+
 ShownCell Cell(wchar_t ch, std::uint8_t attribute, ColourMode mode = ColourMode::kSixteen) {
   ShownCell cell;
   cell.ch = ch;
@@ -259,15 +278,117 @@ TEST_F(ScreenWriterTest, BlinkPhaseSendsOnlyTheFrameWithNoColourAndNoReset) {
   DrawCard(writer, false);
   writer.Flush();
   DrawCard(writer, true);
+  // The bottom row first: the cursor stands on it, so the column alone takes it there.
   const std::string expected =
-      "\x1b[17;5H╔═════╗"
+      "\x1b[5G╚═════╝"
       "\x1b[18;5H║\x1b[5C║"
       "\x1b[19;5H║\x1b[5C║"
       "\x1b[20;5H║\x1b[5C║"
-      "\x1b[21;5H╚═════╝";
+      "\x1b[17;5H╔═════╗";
   EXPECT_EQ(writer.Flush(), expected);
   DrawCard(writer, true);
   EXPECT_EQ(writer.Flush(), "");
+}
+
+TEST_F(ScreenWriterTest, BlinkPhaseGoesByOneByteStepsWhereTheTerminalHasThem) {
+  ScreenWriter writer = Cleared(TerminalWithRelativeMoves());
+  DrawCard(writer, false);
+  writer.Flush();
+  // From the card's first inside row, where the last picture ended: the right side down by
+  // backspace and newline, the left side's last cell, the bottom row, the left side up by
+  // reverse index, and the top row. 24 bytes of moves for 60 of glyphs (47 by absolute moves).
+  DrawCard(writer, true);
+  EXPECT_EQ(writer.Flush(),
+            "\b║\n\b║\n\b║\x1b[5G║\n\b╚═════╝\x1b[19;5H║\x1bM\b║\x1bM\b╔═════╗");
+}
+
+// A terminal that follows the writer's moves and glyphs, to check that bytes reach the cells
+// meant: absolute and relative moves, newline, backspace, reverse index, carriage return; colours
+// and the line-drawing switch are ignored.
+class FollowingTerminal {
+ public:
+  FollowingTerminal() : cells_(25, std::wstring(80, L' ')) {}
+  void Take(const std::string& bytes) {
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < bytes.size();) {
+      const char c = bytes[i];
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+        --y_;
+        i += 2;
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t end = i + 2;
+        while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                      bytes[end] == ';'))
+          ++end;
+        Csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+      } else if (c == '\n' || c == '\b' || c == '\r' || c == '\x0e' || c == '\x0f') {
+        if (c == '\n') ++y_;
+        if (c == '\b') --x_;
+        if (c == '\r') x_ = 0;
+        ++i;
+      } else {
+        wchar_t ch = 0;
+        const std::size_t n = std::mbrtowc(&ch, bytes.data() + i, bytes.size() - i, &state);
+        ASSERT_TRUE(n > 0 && n <= 4) << "not a glyph at byte " << i;
+        ASSERT_TRUE(y_ >= 0 && y_ < 25 && x_ >= 0 && x_ < 80) << y_ << "," << x_;
+        cells_[static_cast<std::size_t>(y_)][static_cast<std::size_t>(x_)] = ch;
+        x_ = std::min(x_ + 1, 79);
+        i += n;
+      }
+    }
+  }
+  const std::vector<std::wstring>& Cells() const { return cells_; }
+
+ private:
+  void Csi(const std::string& params, char final) {
+    const int n = params.empty() ? 1 : std::atoi(params.c_str());
+    if (final == 'H') {
+      y_ = n - 1;
+      x_ = std::atoi(params.c_str() + params.find(';') + 1) - 1;
+    }
+    if (final == 'A') y_ -= n;
+    if (final == 'B') y_ += n;
+    if (final == 'C') x_ += n;
+    if (final == 'D') x_ -= n;
+    if (final == 'G') x_ = n - 1;
+    if (final == 'd') y_ = n - 1;
+    if (final == 'J') cells_.assign(25, std::wstring(80, L' '));
+  }
+  std::vector<std::wstring> cells_;
+  int y_ = 0;
+  int x_ = 0;
+};
+
+TEST_F(ScreenWriterTest, ScatteredChangesReachTheirCellsWhateverTheMoves) {
+  for (const bool relative : {false, true}) {
+    ScreenWriter writer = Cleared(relative ? TerminalWithRelativeMoves() : SixteenColourTerminal());
+    FollowingTerminal terminal;
+    std::vector<std::wstring> wanted(25, std::wstring(80, L' '));
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned bound) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % bound;
+    };
+    const std::wstring glyphs = L"ab║═╗ ♦";
+    for (int frame = 0; frame < 300; ++frame) {
+      // A few runs of changes a frame, now and then many: both orders get their turn.
+      const unsigned runs = frame % 10 == 0 ? 40 : 1 + next(12);
+      for (unsigned r = 0; r < runs; ++r) {
+        const int y = static_cast<int>(next(25));
+        const int x = static_cast<int>(next(79));
+        const int length = 1 + static_cast<int>(next(6));
+        for (int k = 0; k < length && x + k < 79; ++k) {
+          const wchar_t ch = glyphs[next(static_cast<unsigned>(glyphs.size()))];
+          wanted[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + k)] = ch;
+          writer.Put(y, x + k, Cell(ch, A(7, 0)));
+        }
+      }
+      terminal.Take(writer.Flush());
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(terminal.Cells(), wanted) << "frame " << frame << (relative ? " relative" : "");
+    }
+  }
 }
 
 TEST_F(ScreenWriterTest, ColoursAreSentInOneSgrAndOnlyWhenTheyChange) {
@@ -337,10 +458,12 @@ TEST_F(ScreenWriterTest, MonochromeSendsNoColourAtAll) {
 }
 
 TEST_F(ScreenWriterTest, AfterTheLastColumnTheCursorIsPlacedAgain) {
-  ScreenWriter writer = Cleared();
+  ScreenWriter writer = Cleared(TerminalWithRelativeMoves());
   writer.Put(2, 79, Cell(L'x', A(7, 0)));
+  EXPECT_EQ(writer.Flush(), "\x1b[3;80Hx");
+  // Where the cursor waits to wrap is the terminal's own affair: no relative move from there.
   writer.Put(3, 0, Cell(L'y', A(7, 0)));
-  EXPECT_EQ(writer.Flush(), "\x1b[3;80Hx\x1b[4;1Hy");
+  EXPECT_EQ(writer.Flush(), "\x1b[4;1Hy");
 }
 
 TEST_F(ScreenWriterTest, BottomRightCellIsLeftAloneWhereWritingItWouldScroll) {

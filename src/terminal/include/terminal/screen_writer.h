@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,29 @@ class ScreenWriter {
     bool acs = false;
     CellLook look;
   };
+  // Changed cells next to each other on a row, [begin, end).
+  struct Run {
+    int y, begin, end;
+  };
+  // Up to this many runs may be reordered (the search is quadratic in their number).
+  static constexpr std::size_t kNearestFirstRuns = 24;
+
   std::size_t Index(int y, int x) const;
   bool Tracked(int y, int x) const;
   void FlushMargins();
   void MoveTo(int y, int x);
+  // The cheapest bytes from row `from_y`, column `from_x` (-1: not known) to row `y`, column `x`.
+  std::string Motion(int from_y, int from_x, int y, int x) const;
+  std::optional<std::string> Vertical(int from, int to) const;
+  std::optional<std::string> Horizontal(int y, int from, int to) const;
+  static std::optional<std::string> Steps(const std::string& step, int n);
+  static void Consider(std::optional<std::string>& best, std::optional<std::string> way);
+  std::vector<Run> DirtyRuns() const;
+  std::size_t StepCost(int from_y, int from_x, int y, int x) const;
+  void After(const Run& run, int& y, int& x) const;
+  std::vector<Run> NearestFirst(std::vector<Run> runs) const;
+  std::size_t TourCost(const std::vector<Run>& runs) const;
+  void WriteRun(const Run& run);
   void SetLook(const CellLook& look);
   void SetAcs(bool acs);
   void AfterReset();

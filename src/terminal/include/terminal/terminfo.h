@@ -2,6 +2,8 @@
 // it has, and whether the terminal can be taken over at all.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 #include "terminal/look.h"
@@ -12,6 +14,8 @@ namespace torvel {
 // string: the terminal has no such string), and the flags that shape how it may move.
 struct TermStrings {
   std::string cup, hpa, cuf, cuf1, clear, sgr0, op, bold, blink, rev, setaf, setab, smacs, rmacs;
+  // The relative moves: one step down, up, left, to the first column, and n steps.
+  std::string cud1, cuu1, cub1, cr, cud, cuu, cub, vpa;
   bool bce = false;  // an erase fills with the current background
   bool am = true;    // writing the last column wraps
   bool xenl = true;  // ... but only at the next glyph
@@ -40,6 +44,9 @@ std::string Capability(const char* name);
 // A terminfo string with its parameters filled in.
 std::string Param(const std::string& cap, int a, int b = 0);
 TermStrings TerminfoStrings();
+// Leaves out the moves that the terminal's output modes would turn into something else: a
+// newline the driver sends as carriage return and newline goes to the first column, not down.
+void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes);
 // How many of the 16 text colours the terminal can show.
 ColourMode TerminalColours();
 
