@@ -356,21 +356,44 @@ std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() const {
 }
 
 void ScreenWriter::WriteRun(const Run& run) {
-  for (int x = run.begin; x < run.end; ++x) {
+  for (int x = run.begin; x < run.end;) {
     const std::size_t i = Index(run.y, x);
-    dirty_[i] = 0;
     const ShownCell& cell = wanted_[i];
     MoveTo(run.y, x);
     SetLook(cell.look);
     SetAcs(cell.acs);
-    out_ += GlyphBytes(cell);
-    shown_[i] = cell;
-    known_[i] = 1;
+    const std::string glyph = GlyphBytes(cell);
+    out_ += glyph;
+    // The same cell again and again: the terminal repeats it, where that is shorter. Only an
+    // ASCII glyph: the string's glyph is one byte, and tmux repeats no other.
+    int count = 1;
+    while (x + count < run.end && wanted_[i + static_cast<std::size_t>(count)] == cell) ++count;
+    const bool ascii = !cell.acs && static_cast<std::uint32_t>(cell.ch) < 0x80;
+    const std::string repeat = count > 1 && ascii ? RepeatLast(count - 1) : std::string();
+    if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(count - 1)) {
+      out_ += repeat;
+    } else {
+      count = 1;
+    }
+    for (int k = 0; k < count; ++k) {
+      dirty_[i + static_cast<std::size_t>(k)] = 0;
+      shown_[i + static_cast<std::size_t>(k)] = cell;
+      known_[i + static_cast<std::size_t>(k)] = 1;
+    }
+    x += count;
     // After the last column the cursor waits to wrap, or has wrapped.
-    const bool last_column = x == columns_ - 1;
-    cursor_x_ = last_column ? -1 : x + 1;
+    const bool last_column = x == columns_;
+    cursor_x_ = last_column ? -1 : x;
     if (last_column) cursor_y_ = -1;
   }
+}
+
+// The terminal's string that repeats the glyph just written `n` times more, or "". Its glyph
+// parameter is one byte: the string is made with a stand-in and used without it.
+std::string ScreenWriter::RepeatLast(int n) const {
+  if (strings_.rep.empty()) return {};
+  const std::string made = Param(strings_.rep, 'x', n + 1);
+  return made.size() > 1 && made[0] == 'x' ? made.substr(1) : std::string();
 }
 
 std::string ScreenWriter::Reset() {

@@ -114,6 +114,7 @@ TermStrings TerminfoStrings() {
   t.cuu = Capability("cuu");
   t.cub = Capability("cub");
   t.vpa = Capability("vpa");
+  t.rep = Capability("rep");
   t.bce = tigetflag("bce") > 0;
   t.am = tigetflag("am") > 0;
   t.xenl = tigetflag("xenl") > 0;

@@ -223,6 +223,13 @@ TermStrings TerminalWithRelativeMoves() {
   return t;
 }
 
+// ... and xterm's string that repeats the glyph just written.
+TermStrings TerminalThatRepeats() {
+  TermStrings t = TerminalWithRelativeMoves();
+  t.rep = "%p1%c\x1b[%p2%{1}%-%db";
+  return t;
+}
+
 ShownCell Cell(wchar_t ch, std::uint8_t attribute, ColourMode mode = ColourMode::kSixteen) {
   ShownCell cell;
   cell.ch = ch;
@@ -302,9 +309,21 @@ TEST_F(ScreenWriterTest, BlinkPhaseGoesByOneByteStepsWhereTheTerminalHasThem) {
             "\b║\n\b║\n\b║\x1b[5G║\n\b╚═════╝\x1b[19;5H║\x1bM\b║\x1bM\b╔═════╗");
 }
 
+TEST_F(ScreenWriterTest, RunsOfOneAsciiGlyphAreRepeatedByTheTerminalThatCan) {
+  ScreenWriter writer = Cleared(TerminalThatRepeats());
+  writer.Put(0, 0, Cell(L'a', A(7, 0)));
+  writer.Flush();
+  PutText(writer, 0, 0, L"----------==", A(7, 0));
+  EXPECT_EQ(writer.Flush(), "\b-\x1b[9b==") << "two of a kind are cheaper written twice";
+  // Other glyphs are written out: the repeating string takes a one-byte glyph.
+  PutText(writer, 1, 0, L"═════", A(7, 0));
+  const std::string line = writer.Flush();
+  EXPECT_EQ(line.substr(line.size() - 15), "═════") << line;
+}
+
 // A terminal that follows the writer's moves and glyphs, to check that bytes reach the cells
-// meant: absolute and relative moves, newline, backspace, reverse index, carriage return; colours
-// and the line-drawing switch are ignored.
+// meant: absolute and relative moves, newline, backspace, reverse index, carriage return, the
+// repeated glyph; colours and the line-drawing switch are ignored.
 class FollowingTerminal {
  public:
   FollowingTerminal() : cells_(25, std::wstring(80, L' ')) {}
@@ -331,9 +350,7 @@ class FollowingTerminal {
         wchar_t ch = 0;
         const std::size_t n = std::mbrtowc(&ch, bytes.data() + i, bytes.size() - i, &state);
         ASSERT_TRUE(n > 0 && n <= 4) << "not a glyph at byte " << i;
-        ASSERT_TRUE(y_ >= 0 && y_ < 25 && x_ >= 0 && x_ < 80) << y_ << "," << x_;
-        cells_[static_cast<std::size_t>(y_)][static_cast<std::size_t>(x_)] = ch;
-        x_ = std::min(x_ + 1, 79);
+        Put(ch);
         i += n;
       }
     }
@@ -353,16 +370,27 @@ class FollowingTerminal {
     if (final == 'D') x_ -= n;
     if (final == 'G') x_ = n - 1;
     if (final == 'd') y_ = n - 1;
+    for (int k = 0; final == 'b' && k < n; ++k) Put(last_);
     if (final == 'J') cells_.assign(25, std::wstring(80, L' '));
   }
+  void Put(wchar_t ch) {
+    ASSERT_TRUE(y_ >= 0 && y_ < 25 && x_ >= 0 && x_ < 80) << y_ << "," << x_;
+    cells_[static_cast<std::size_t>(y_)][static_cast<std::size_t>(x_)] = ch;
+    x_ = std::min(x_ + 1, 79);
+    last_ = ch;
+  }
   std::vector<std::wstring> cells_;
+  wchar_t last_ = L' ';
   int y_ = 0;
   int x_ = 0;
 };
 
 TEST_F(ScreenWriterTest, ScatteredChangesReachTheirCellsWhateverTheMoves) {
-  for (const bool relative : {false, true}) {
-    ScreenWriter writer = Cleared(relative ? TerminalWithRelativeMoves() : SixteenColourTerminal());
+  for (const int kind : {0, 1, 2}) {
+    const bool relative = kind > 0;
+    ScreenWriter writer = Cleared(kind == 2   ? TerminalThatRepeats()
+                                  : relative ? TerminalWithRelativeMoves()
+                                             : SixteenColourTerminal());
     FollowingTerminal terminal;
     std::vector<std::wstring> wanted(25, std::wstring(80, L' '));
     unsigned seed = 12345;
@@ -370,7 +398,8 @@ TEST_F(ScreenWriterTest, ScatteredChangesReachTheirCellsWhateverTheMoves) {
       seed = seed * 1103515245u + 12345u;
       return (seed >> 16) % bound;
     };
-    const std::wstring glyphs = L"ab║═╗ ♦";
+    // Few glyphs, so that runs of one glyph come often.
+    const std::wstring glyphs = L"a║═ ";
     for (int frame = 0; frame < 300; ++frame) {
       // A few runs of changes a frame, now and then many: both orders get their turn.
       const unsigned runs = frame % 10 == 0 ? 40 : 1 + next(12);
@@ -386,7 +415,7 @@ TEST_F(ScreenWriterTest, ScatteredChangesReachTheirCellsWhateverTheMoves) {
       }
       terminal.Take(writer.Flush());
       if (HasFatalFailure()) return;
-      ASSERT_EQ(terminal.Cells(), wanted) << "frame " << frame << (relative ? " relative" : "");
+      ASSERT_EQ(terminal.Cells(), wanted) << "frame " << frame << " terminal " << kind;
     }
   }
 }

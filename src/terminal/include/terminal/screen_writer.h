@@ -77,6 +77,7 @@ class ScreenWriter {
   std::vector<Run> NearestFirst(std::vector<Run> runs) const;
   std::size_t TourCost(const std::vector<Run>& runs) const;
   void WriteRun(const Run& run);
+  std::string RepeatLast(int n) const;
   void SetLook(const CellLook& look);
   void SetAcs(bool acs);
   void AfterReset();
