@@ -343,7 +343,8 @@ std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() const {
   for (int y = top_; y < top_ + rows_; ++y) {
     for (int x = left_; x < left_ + cols_; ++x) {
       // Writing the bottom right cell of a terminal that wraps at once would scroll it.
-      const bool writable = !(x == columns_ - 1 && y == lines_ - 1 && strings_.am && !strings_.xenl);
+      const bool writable =
+          !(x == columns_ - 1 && y == lines_ - 1 && strings_.am && !strings_.xenl);
       if (dirty_[Index(y, x)] == 0 || !writable) continue;
       if (!runs.empty() && runs.back().y == y && runs.back().end == x) {
         ++runs.back().end;

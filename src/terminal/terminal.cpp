@@ -112,8 +112,8 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   // when its modes cannot be read, the ones that depend on them are not used).
   TermStrings strings = TerminfoStrings();
   termios output{};
-  KeepUntranslatedMoves(strings, tcgetattr(STDOUT_FILENO, &output) == 0 ? output.c_oflag
-                                                                         : OPOST | ONLCR | OCRNL);
+  KeepUntranslatedMoves(
+      strings, tcgetattr(STDOUT_FILENO, &output) == 0 ? output.c_oflag : OPOST | ONLCR | OCRNL);
   writer_ = ScreenWriter(std::move(strings));
   // ncurses sends its start-up strings with its first refresh; from then on the screen writer
   // draws alone, and ncurses believes the screen blank and its pen at rest.

@@ -305,8 +305,7 @@ TEST_F(ScreenWriterTest, BlinkPhaseGoesByOneByteStepsWhereTheTerminalHasThem) {
   // backspace and newline, the left side's last cell, the bottom row, the left side up by
   // reverse index, and the top row. 24 bytes of moves for 60 of glyphs (47 by absolute moves).
   DrawCard(writer, true);
-  EXPECT_EQ(writer.Flush(),
-            "\b║\n\b║\n\b║\x1b[5G║\n\b╚═════╝\x1b[19;5H║\x1bM\b║\x1bM\b╔═════╗");
+  EXPECT_EQ(writer.Flush(), "\b║\n\b║\n\b║\x1b[5G║\n\b╚═════╝\x1b[19;5H║\x1bM\b║\x1bM\b╔═════╗");
 }
 
 TEST_F(ScreenWriterTest, RunsOfOneAsciiGlyphAreRepeatedByTheTerminalThatCan) {
@@ -336,8 +335,8 @@ class FollowingTerminal {
         i += 2;
       } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         std::size_t end = i + 2;
-        while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
-                                      bytes[end] == ';'))
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
           ++end;
         Csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
         i = end + 1;
@@ -388,7 +387,7 @@ class FollowingTerminal {
 TEST_F(ScreenWriterTest, ScatteredChangesReachTheirCellsWhateverTheMoves) {
   for (const int kind : {0, 1, 2}) {
     const bool relative = kind > 0;
-    ScreenWriter writer = Cleared(kind == 2   ? TerminalThatRepeats()
+    ScreenWriter writer = Cleared(kind == 2  ? TerminalThatRepeats()
                                   : relative ? TerminalWithRelativeMoves()
                                              : SixteenColourTerminal());
     FollowingTerminal terminal;

@@ -16,7 +16,7 @@ struct TermStrings {
   std::string cup, hpa, cuf, cuf1, clear, sgr0, op, bold, blink, rev, setaf, setab, smacs, rmacs;
   // The relative moves: one step down, up, left, to the first column, and n steps.
   std::string cud1, cuu1, cub1, cr, cud, cuu, cub, vpa;
-  std::string rep;  // the glyph just written, repeated
+  std::string rep;   // the glyph just written, repeated
   bool bce = false;  // an erase fills with the current background
   bool am = true;    // writing the last column wraps
   bool xenl = true;  // ... but only at the next glyph
