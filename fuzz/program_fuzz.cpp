@@ -63,18 +63,21 @@ const std::array<bool, 65536>& BadCells() {
   return table;
 }
 
-// Coverage of this loop would only teach the fuzzer about the screen's 2000 cells.
+// It reads only the screen model's own cells and the table above, with indices that cannot leave
+// them: the sanitizers' checks of its 4000 loads took a sixth of every run and could find nothing.
+// Its edges are left out of coverage by fuzz/coverage_ignorelist.txt.
 #if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
+__attribute__((no_sanitize("address", "undefined")))
 #endif
 void CheckScreen(const Screen& screen) {
   if (screen.CursorRow() < 1 || screen.CursorRow() > kRows || screen.CursorColumn() < 1 ||
       screen.CursorColumn() > kColumns)
     Fail("cursor off the screen",
          std::to_string(screen.CursorRow()) + "," + std::to_string(screen.CursorColumn()));
-  const auto& bad = BadCells();
+  const bool* const bad = BadCells().data();
+  const std::uint16_t* const cells = screen.Cells().data();
   for (int i = 0; i < kCells; ++i) {
-    const std::uint16_t cell = screen.Cell(i);
+    const std::uint16_t cell = cells[i];
     if (!bad[cell]) continue;
     if (IsForeignCode(static_cast<std::uint8_t>(cell & 0xFF)))
       Fail("foreign character code", std::to_string(cell & 0xFF) + " at " + Where(i));
