@@ -70,6 +70,7 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   any_dirty_ = false;
   pen_ = Pen{};
   cursor_y_ = cursor_x_ = -1;
+  std::vector<std::string>().swap(places_);
 }
 
 std::size_t ScreenWriter::Index(int y, int x) const {
@@ -226,13 +227,13 @@ void ScreenWriter::Consider(std::optional<std::string>& best, std::optional<std:
 std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
   if (from == to) return std::string();
   std::optional<std::string> best;
-  if (!strings_.vpa.empty()) best = Param(strings_.vpa, to);
+  if (!strings_.vpa.empty()) best = Move(kRow, to);
   const int n = to > from ? to - from : from - to;
   const std::string& one = to > from ? strings_.cud1 : strings_.cuu1;
-  const std::string& many = to > from ? strings_.cud : strings_.cuu;
+  const MoveKind many = to > from ? kDown : kUp;
   // Longer runs of one step never win against the parameter; they are not built.
   if (n <= 4) Consider(best, Steps(one, n));
-  if (!many.empty()) Consider(best, Param(many, n));
+  if (!Move(many, n).empty()) Consider(best, Move(many, n));
   return best;
 }
 
@@ -240,14 +241,14 @@ std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
 std::optional<std::string> ScreenWriter::Horizontal(int y, int from, int to) const {
   if (from == to) return std::string();
   std::optional<std::string> best;
-  if (!strings_.hpa.empty()) best = Param(strings_.hpa, to);
+  if (!strings_.hpa.empty()) best = Move(kColumn, to);
   if (to < from) {
     if (from - to <= 4) Consider(best, Steps(strings_.cub1, from - to));
-    if (!strings_.cub.empty()) Consider(best, Param(strings_.cub, from - to));
+    if (!strings_.cub.empty()) Consider(best, Move(kLeft, from - to));
     return best;
   }
   if (to - from == 1) Consider(best, Steps(strings_.cuf1, 1));
-  if (!strings_.cuf.empty()) Consider(best, Param(strings_.cuf, to - from));
+  if (!strings_.cuf.empty()) Consider(best, Move(kRight, to - from));
   // Writing the cells in between again, when they show in the pen's look already.
   std::string again;
   for (int gx = from; gx < to; ++gx) {
@@ -263,8 +264,32 @@ std::optional<std::string> ScreenWriter::Horizontal(int y, int from, int to) con
   return best;
 }
 
+// The moves with a parameter are made once each: the writer weighs many ways for every change.
+const std::string& ScreenWriter::Move(MoveKind kind, int n) const {
+  static const std::string kNone;
+  const std::string* const caps[kMoveKinds] = {&strings_.vpa, &strings_.hpa, &strings_.cud,
+                                               &strings_.cuu, &strings_.cuf, &strings_.cub};
+  const std::string& cap = *caps[kind];
+  if (cap.empty() || n < 0) return kNone;
+  auto& made = moves_[kind];
+  if (static_cast<std::size_t>(n) >= made.size()) made.resize(static_cast<std::size_t>(n) + 1);
+  std::string& move = made[static_cast<std::size_t>(n)];
+  if (move.empty()) move = Param(cap, n);
+  return move;
+}
+
+// The absolute move, made once for each tracked cell (others are not kept: a huge terminal's
+// would be many).
+std::string ScreenWriter::Place(int y, int x) const {
+  if (!Tracked(y, x)) return Param(strings_.cup, y, x);
+  if (places_.size() != shown_.size()) places_.assign(shown_.size(), std::string());
+  std::string& place = places_[Index(y, x)];
+  if (place.empty()) place = Param(strings_.cup, y, x);
+  return place;
+}
+
 std::string ScreenWriter::Motion(int from_y, int from_x, int y, int x) const {
-  std::optional<std::string> best = Param(strings_.cup, y, x);
+  std::optional<std::string> best = Place(y, x);
   if (from_y < 0 || from_x < 0) return *best;
   // Down or up in the column, then along the row; or to the row's start first.
   const auto vertical = Vertical(from_y, y);

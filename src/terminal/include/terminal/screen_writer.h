@@ -61,7 +61,12 @@ class ScreenWriter {
   // Up to this many runs may be reordered (the search is quadratic in their number).
   static constexpr std::size_t kNearestFirstRuns = 24;
 
+  // The moves with a parameter, in the order of moves_.
+  enum MoveKind { kRow, kColumn, kDown, kUp, kRight, kLeft, kMoveKinds };
+
   std::size_t Index(int y, int x) const;
+  const std::string& Move(MoveKind kind, int n) const;
+  std::string Place(int y, int x) const;
   bool Tracked(int y, int x) const;
   void FlushMargins();
   void MoveTo(int y, int x);
@@ -103,6 +108,8 @@ class ScreenWriter {
   int cursor_y_ = -1;  // -1: the cursor's place is unknown
   int cursor_x_ = -1;
   std::string out_;
+  mutable std::vector<std::string> moves_[kMoveKinds];  // made moves by their parameter
+  mutable std::vector<std::string> places_;             // made absolute moves by tracked cell
 };
 
 }  // namespace torvel
