@@ -15,7 +15,16 @@ double SquareIntegral(double x) {
   return f < 0.5 ? f : 1.0 - f;
 }
 
-// A raised cosine from 0 at x = 0 to 1 at x = 1.
+// cos(t) for 0 <= t <= pi/2, by its series to the term in t^22, whose successor is below
+// 1e-18 there: the program's one cosine, which would otherwise load the maths library at start.
+double Cosine(double t) {
+  const double t2 = t * t;
+  double value = 1.0;
+  for (int k = 11; k >= 1; --k) value = 1.0 - value * t2 / ((2.0 * k - 1.0) * (2.0 * k));
+  return value;
+}
+
+// A raised cosine from 0 at x = 0 to 1 at x = 1, symmetric about its middle.
 double Ease(double x) {
   if (x >= 1.0) {
     return 1.0;
@@ -23,7 +32,10 @@ double Ease(double x) {
   if (x <= 0.0) {
     return 0.0;
   }
-  return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+  if (x > 0.5) {
+    return 1.0 - Ease(1.0 - x);
+  }
+  return 0.5 - 0.5 * Cosine(std::numbers::pi * x);
 }
 
 }  // namespace
@@ -152,7 +164,8 @@ void ToneStream::StartTone(ToneRequest tone) {
   step_ = hz / rate_;
   const double half_period = 0.5 / step_;
   const double exact = tone.ticks * rate_ / kTicksPerSecond;
-  const double halves = std::max(1.0, std::round((exact - lag_) / half_period));
+  const double halves =
+      std::max(1.0, static_cast<double>(RoundHalfAway((exact - lag_) / half_period)));
   remaining_ = halves * half_period;
   lag_ += remaining_ - exact;
   active_ = true;

@@ -15,6 +15,7 @@ constexpr Uint16 kBufferSamples = 1024;  // about 21 ms a callback
 // An open output wakes the process for every buffer, silent or not: it closes this long after the
 // last sound, which spans the gaps inside the game's melodies and a player's run of keys.
 constexpr auto kLinger = 500ms;
+constexpr auto kLoadingDelay = 20ms;  // from the first screen to the loading of the libraries
 
 void FillFromStream(void* user, Uint8* bytes, int length) {
   auto* device = static_cast<Device*>(user);
@@ -92,9 +93,12 @@ void Settle(Device& device, SDL_AudioDeviceID id, int rate) {
 }
 
 // Whether the sink closed before the opening thread got going: then nothing is loaded at all.
+// The thread first lets the terminal show the first screen: the libraries' loading takes the
+// processor for tens of milliseconds, and beside it the terminal (on a busy or a single core)
+// gets the screen out later. No player's key comes that soon; a tone that does waits queued.
 bool ClosedBeforeLoading(Device& device) {
-  std::lock_guard lock(device.mutex);
-  return device.closing;
+  std::unique_lock lock(device.mutex);
+  return device.settled.wait_for(lock, kLoadingDelay, [&] { return device.closing; });
 }
 
 // Opens the output again for a tone, at the rate the stream was made for (SDL converts if the

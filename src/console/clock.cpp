@@ -1,7 +1,5 @@
 #include "console/clock.h"
 
-#include <cmath>
-
 namespace torvel {
 namespace {
 
@@ -35,7 +33,16 @@ std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
 }
 
 int PauseTicks(double seconds) {
-  return static_cast<int>(std::lround(seconds * kTicksPerSecond));
+  return static_cast<int>(RoundHalfAway(seconds * kTicksPerSecond));
+}
+
+std::int64_t RoundHalfAway(double x) {
+  // The cut toward zero is exact, and so is the fraction it leaves.
+  const auto whole = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }
 
 }  // namespace torvel

@@ -1,5 +1,6 @@
 // The program: reads the command line, takes over the terminal, plays until choice 9, and gives
 // the terminal back as it found it, also when a signal ends the run.
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio.h"
@@ -19,6 +21,37 @@
 #include "terminal/terminal.h"
 
 namespace {
+
+// The locale the environment names for the category whose variable is `category`, as the C
+// library finds it: LC_ALL first, then the category's own variable, then LANG.
+std::string_view LocaleName(const char* category) {
+  for (const char* variable : {"LC_ALL", category, "LANG"}) {
+    const char* name = std::getenv(variable);
+    if (name != nullptr && name[0] != '\0') return name;
+  }
+  return "C";
+}
+
+// Takes the locale of the environment for what the program reads of it: the character set,
+// which decides between UTF-8 and the ASCII stand-ins, and the language of the system's error
+// texts. Loading every category would read a dozen files before the first screen for nothing.
+// A locale is taken whole or not at all, so when the environment names one locale for every
+// category these two stand for all of them, and one that does not load leaves both in the C
+// locale; an environment that mixes locales gets them all, as it always did.
+void TakeLocale() {
+  static constexpr std::array kOtherCategories = {
+      "LC_NUMERIC", "LC_TIME",    "LC_COLLATE",   "LC_MONETARY",    "LC_MESSAGES",      "LC_PAPER",
+      "LC_NAME",    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+  const std::string_view ctype = LocaleName("LC_CTYPE");
+  for (const char* category : kOtherCategories) {
+    if (LocaleName(category) != ctype) {
+      std::setlocale(LC_ALL, "");
+      return;
+    }
+  }
+  if (std::setlocale(LC_CTYPE, "") != nullptr && std::setlocale(LC_MESSAGES, "") == nullptr)
+    std::setlocale(LC_CTYPE, "C");
+}
 
 // Plays the program on the terminal, with the tones on `tones`; returns the signal that ended
 // it, or 0.
@@ -55,7 +88,7 @@ int main(int argc, char** argv) {
   // Before anything opens a descriptor: a closed 0, 1 or 2 would be taken by the first one.
   const unsigned closed = torvel::OpenStandardDescriptors();
   torvel::KeepErrorOutput();
-  std::setlocale(LC_ALL, "");
+  TakeLocale();
   const auto line = torvel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case torvel::CommandLine::Action::kHelp:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/console.h"
 #include "console/headless.h"
 
@@ -15,6 +17,15 @@ TEST(Clock, PausesCountTickChanges) {
   };
   for (const Case c : {Case{0.1, 2}, Case{0.5, 9}, Case{0.7, 13}, Case{1.0, 18}}) {
     EXPECT_EQ(PauseTicks(c.seconds), c.ticks) << c.seconds;
+  }
+}
+
+TEST(Clock, RoundsHalvesAwayFromZeroAsLroundDoes) {
+  // The largest double below one half is where adding 0.5 and cutting goes wrong.
+  for (const double x :
+       {0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+        2.4999999999999996, 4503599627370495.5, -4503599627370495.5, 1e17, 3.7, -3.7}) {
+    EXPECT_EQ(RoundHalfAway(x), std::lround(x)) << x;
   }
 }
 

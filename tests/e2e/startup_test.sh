@@ -117,15 +117,28 @@ for way in "NO_COLOR=1 --" "-- --mono"; do
 done
 
 # --- A locale that is not UTF-8: lines from the terminal's line-drawing set, no stray bytes.
-start 80 25 LANG=C LC_ALL=C -- --mute
+# A locale is taken whole or not at all: a UTF-8 character set beside a time locale that is not
+# installed leaves the program in the C locale too.
+for locale in "LANG=C LC_ALL=C" "LC_ALL= LANG=C.UTF-8 LC_TIME=xx_XX.UTF-8"; do
+  # shellcheck disable=SC2086
+  start 80 25 $locale -- --mute
+  wait_for "$MENU"
+  wait_stable >/dev/null
+  capture_colour >"$TMP/acs"
+  grep -q $'\x0e' "$TMP/acs" || fail "no line-drawing set with $locale"
+  if LC_ALL=C grep -q $'[\x80-\xff]' "$TMP/acs"; then fail "bytes beyond ASCII with $locale"; fi
+  keys 9
+  [[ $(wait_exit) == 0 ]] || fail "choice 9 with $locale"
+  expect_restored
+  cleanup
+done
+
+# --- Locales mixed by category, each of them installed: the character set is UTF-8.
+start 80 25 LC_ALL= LANG=C.UTF-8 LC_TIME=C LC_NUMERIC=C -- --mute
 wait_for "$MENU"
-wait_stable >/dev/null
-capture_colour >"$TMP/acs"
-grep -q $'\x0e' "$TMP/acs" || fail "no line-drawing set in the C locale"
-if LC_ALL=C grep -q $'[\x80-\xff]' "$TMP/acs"; then fail "bytes beyond ASCII in the C locale"; fi
+capture | grep -qF "░░░╔" || fail "no UTF-8 frame with a mixed locale"
 keys 9
-[[ $(wait_exit) == 0 ]] || fail "choice 9 in the C locale"
-expect_restored
+[[ $(wait_exit) == 0 ]] || fail "choice 9 with a mixed locale"
 cleanup
 
 # --- Keys the game has no name for are still only keys: F-keys, Alt+letter, characters outside

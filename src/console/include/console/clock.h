@@ -21,5 +21,8 @@ int MsToNextTick(std::int64_t ms);
 std::int64_t MsUntilTickChanges(std::int64_t ms, int changes);
 // Tick changes a pause of `seconds` lasts: round(seconds x 18.2065).
 int PauseTicks(double seconds);
+// `x` rounded to the nearest whole number, halves away from zero, as std::lround does for every
+// `x` a long holds; without the maths library, so the program need not load it to start.
+std::int64_t RoundHalfAway(double x);
 
 }  // namespace torvel
