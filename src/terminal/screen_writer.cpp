@@ -301,6 +301,11 @@ std::string ScreenWriter::Motion(int from_y, int from_x, int y, int x) const {
   return *best;
 }
 
+void ScreenWriter::SendFirst(const std::string& bytes) {
+  out_ += bytes;
+  cursor_y_ = cursor_x_ = -1;
+}
+
 std::string ScreenWriter::Flush() {
   if (margin_dirty_) FlushMargins();
   if (any_dirty_) {

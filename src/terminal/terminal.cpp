@@ -242,11 +242,11 @@ void TerminalBackend::TakeNewSize() {
     columns_ = COLS;
   }
   // ncurses, told no size, set the scrolling margins to the rows its entry names; the whole
-  // terminal scrolls again, and is left so (setting them homes the cursor: its place is unknown).
+  // terminal scrolls again, and is left so. They go out with the next picture, which follows.
   const std::string margins = Param(Capability("csr"), 0, lines_ - 1);
-  Send(margins);
   signals_->SetEmergencyReset(emergency_reset_ + margins);
   writer_.Resize(lines_, columns_, false);
+  writer_.SendFirst(margins);
   shown_.clear();
   repaint_ = true;
 }

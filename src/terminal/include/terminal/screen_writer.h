@@ -41,6 +41,8 @@ class ScreenWriter {
   // Wants `cell` at terminal row `y`, column `x` (0-based); outside the tracked rectangle it is
   // ignored.
   void Put(int y, int x, const ShownCell& cell);
+  // Sends `bytes` ahead of the next cells; they leave the cursor's place unknown.
+  void SendFirst(const std::string& bytes);
   // The bytes that show every wanted cell.
   std::string Flush();
   // The bytes that give the terminal its own colours and attributes back, for handing it over;
