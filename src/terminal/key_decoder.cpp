@@ -13,8 +13,31 @@ constexpr int kScanBackTab = 15;
 constexpr int kScanF11 = 133;
 constexpr int kScanF12 = 134;
 
-std::string Char(int c) {
-  return std::string(1, static_cast<char>(c));
+// Every one-byte and every extended key string, for the helpers below to hand out as views.
+constexpr auto kPlainKeys = [] {
+  std::array<char, 256> keys{};
+  for (std::size_t c = 0; c < keys.size(); ++c) keys[c] = static_cast<char>(c);
+  return keys;
+}();
+constexpr auto kExtendedKeys = [] {
+  std::array<std::array<char, 2>, 256> keys{};
+  for (std::size_t scan = 0; scan < keys.size(); ++scan)
+    keys[scan] = {'\0', static_cast<char>(scan)};
+  return keys;
+}();
+
+std::string_view Char(int c) {
+  return {&kPlainKeys[static_cast<std::uint8_t>(c)], 1};
+}
+
+// ExtendedKey(scan) without building a string.
+std::string_view Extended(int scan) {
+  return {kExtendedKeys[static_cast<std::uint8_t>(scan)].data(), 2};
+}
+
+// kKeyUnknown, ExtendedKey(0).
+std::string_view Unknown() {
+  return Extended(0);
 }
 
 // The first number of a parameter string such as "5;3" (a modifier may follow), or 1.
@@ -29,65 +52,65 @@ int FirstParameter(std::string_view params) {
 }
 
 // The keys of "ESC [ n ~": the editing block and the function keys.
-std::string TildeKey(int number) {
+std::string_view TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return kKeyHome;
+      return Extended(kScanHome);
     case 4:
     case 8:
-      return kKeyEnd;
+      return Extended(kScanEnd);
     case 2:
-      return ExtendedKey(kScanInsert);
+      return Extended(kScanInsert);
     case 3:
-      return ExtendedKey(kScanDelete);
+      return Extended(kScanDelete);
     case 5:
-      return kKeyPgUp;
+      return Extended(kScanPgUp);
     case 6:
-      return kKeyPgDn;
+      return Extended(kScanPgDn);
     case 23:
-      return ExtendedKey(kScanF11);
+      return Extended(kScanF11);
     case 24:
-      return ExtendedKey(kScanF12);
+      return Extended(kScanF12);
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return ExtendedKey(kScanF1 + number - 11);
-  if (number >= 17 && number <= 21) return ExtendedKey(kScanF1 + 5 + number - 17);
-  return kKeyUnknown;
+  if (number >= 11 && number <= 15) return Extended(kScanF1 + number - 11);
+  if (number >= 17 && number <= 21) return Extended(kScanF1 + 5 + number - 17);
+  return Unknown();
 }
 
 // The keys whose final byte is the same after CSI and SS3: cursor keys, Home, End, F1-F4.
-std::string LetterKey(char final_byte) {
+std::string_view LetterKey(char final_byte) {
   switch (final_byte) {
     case 'A':
-      return kKeyUp;
+      return Extended(kScanUp);
     case 'B':
-      return kKeyDown;
+      return Extended(kScanDown);
     case 'C':
-      return kKeyRight;
+      return Extended(kScanRight);
     case 'D':
-      return kKeyLeft;
+      return Extended(kScanLeft);
     case 'H':
-      return kKeyHome;
+      return Extended(kScanHome);
     case 'F':
-      return kKeyEnd;
+      return Extended(kScanEnd);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return ExtendedKey(kScanF1 + final_byte - 'P');
+      return Extended(kScanF1 + final_byte - 'P');
     default:
-      return kKeyUnknown;
+      return Unknown();
   }
 }
 
 // The application keypad's keys after SS3, as the characters printed on them.
-std::string KeypadKey(char final_byte) {
+std::string_view KeypadKey(char final_byte) {
   if (final_byte >= 'p' && final_byte <= 'y') return Char('0' + final_byte - 'p');
   switch (final_byte) {
     case 'M':
-      return kKeyEnter;
+      return Char(kEnter);
     case 'j':
       return "*";
     case 'k':
@@ -173,14 +196,14 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
       return;
     case State::kCsiBracket:
       state_ = State::kGround;
-      Emit(byte >= 'A' && byte <= 'E' ? ExtendedKey(kScanF1 + byte - 'A') : kKeyUnknown);
+      Emit(byte >= 'A' && byte <= 'E' ? Extended(kScanF1 + byte - 'A') : Unknown());
       return;
     case State::kSs3:
       Ss3(byte, now_ms);
       return;
     case State::kMouse:
       since_ms_ = now_ms;
-      params_ += static_cast<char>(byte);
+      AddParam(byte);
       if (--pending_bytes_ == 0) {
         state_ = State::kGround;
         LegacyMouse();
@@ -270,15 +293,15 @@ void KeyDecoder::Ground(std::uint8_t byte, std::int64_t now_ms) {
 
 void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   since_ms_ = now_ms;
-  if (params_.empty() && byte == '[') {
+  if (params_size_ == 0 && byte == '[') {
     state_ = State::kCsiBracket;
-  } else if (params_.empty() && byte == 'M') {
+  } else if (params_size_ == 0 && byte == 'M') {
     // An old-style mouse report: three raw bytes follow, gathered in params_.
     state_ = State::kMouse;
     pending_bytes_ = 3;
   } else if (byte >= 0x20 && byte <= 0x3F) {
-    params_ += static_cast<char>(byte);
-    if (params_.size() > kMaxSequenceBytes) {
+    AddParam(byte);
+    if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
       if (!MouseUnderWay()) Emit(kKeyUnknown);
     }
@@ -302,14 +325,14 @@ void KeyDecoder::LegacyMouse() {
 void KeyDecoder::SgrMouse(char final_byte) {
   // "<b;x;y" then M for a press; m, a release, means nothing.
   if (final_byte != 'M') return;
-  const auto numbers = ThreeNumbers(std::string_view(params_).substr(1));
+  const auto numbers = ThreeNumbers(Params().substr(1));
   if (!numbers) return;
   if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
     Emit(MouseKey(*event));
 }
 
 void KeyDecoder::DispatchCsi(char final_byte) {
-  const char lead = params_.empty() ? '\0' : params_[0];
+  const char lead = params_size_ == 0 ? '\0' : params_[0];
   if (lead == '<' && (final_byte == 'M' || final_byte == 'm')) {
     SgrMouse(final_byte);
     return;
@@ -317,13 +340,13 @@ void KeyDecoder::DispatchCsi(char final_byte) {
   // Other private sequences (terminal replies) and focus and paste markers mean nothing to the
   // game and are dropped without a key.
   if (lead == '<' || lead == '=' || lead == '>' || lead == '?') return;
-  if (params_.empty() && (final_byte == 'I' || final_byte == 'O')) return;
-  const int number = FirstParameter(params_);
+  if (params_size_ == 0 && (final_byte == 'I' || final_byte == 'O')) return;
+  const int number = FirstParameter(Params());
   if (final_byte == '~' || final_byte == '^' || final_byte == '@') {
     if (number == 200 || number == 201) return;
     Emit(TildeKey(number));
   } else if (final_byte == 'Z') {
-    Emit(ExtendedKey(kScanBackTab));
+    Emit(Extended(kScanBackTab));
   } else if (final_byte >= 'a' && final_byte <= 'd') {
     // Shifted cursor keys as some terminals send them.
     Emit(LetterKey(static_cast<char>(final_byte - 'a' + 'A')));
@@ -339,8 +362,8 @@ void KeyDecoder::Ss3(std::uint8_t byte, std::int64_t now_ms) {
   since_ms_ = now_ms;
   if ((byte >= '0' && byte <= '9') || byte == ';') {
     // A modifier in front of the key; the key is the same without it.
-    params_ += static_cast<char>(byte);
-    if (params_.size() > kMaxSequenceBytes) {
+    AddParam(byte);
+    if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
       Emit(kKeyUnknown);
     }
@@ -368,7 +391,7 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   state_ = State::kGround;
   const char32_t cp = code_point_;
   const bool valid = cp >= 0x80 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-  Emit(valid && HasCp437(cp) && !alt_ ? Char(UnicodeToCp437(cp)) : kKeyUnknown);
+  Emit(valid && HasCp437(cp) && !alt_ ? Char(UnicodeToCp437(cp)) : Unknown());
   alt_ = false;
 }
 
@@ -400,26 +423,30 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
 void KeyDecoder::DropPartial() {
   state_ = State::kGround;
   alt_ = false;
-  params_.clear();
+  params_size_ = 0;
 }
 
 std::string KeyDecoder::NextKey() {
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  if (keys_size_ == 0) return {};
+  const Key& key = keys_[keys_first_];
+  keys_first_ = (keys_first_ + 1) % kMaxKeys;
+  --keys_size_;
+  return std::string(key.bytes.data(), key.size);
 }
 
-void KeyDecoder::Emit(std::string key) {
+void KeyDecoder::Emit(std::string_view key) {
   // As a PC's keyboard buffer: keys beyond what it holds are lost, so a flood costs no memory.
-  if (keys_.size() >= kMaxKeys) return;
-  keys_.push_back(std::move(key));
+  if (keys_size_ >= kMaxKeys) return;
+  Key& slot = keys_[(keys_first_ + keys_size_) % kMaxKeys];
+  key.copy(slot.bytes.data(), slot.bytes.size());
+  slot.size = static_cast<std::uint8_t>(key.size());
+  ++keys_size_;
 }
 
 void KeyDecoder::Enter(State state, std::int64_t now_ms) {
   state_ = state;
   since_ms_ = now_ms;
-  params_.clear();
+  params_size_ = 0;
 }
 
 }  // namespace torvel
