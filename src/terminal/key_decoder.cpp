@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "console/cp437.h"
 
@@ -427,19 +428,30 @@ void KeyDecoder::DropPartial() {
 }
 
 std::string KeyDecoder::NextKey() {
+  std::string key(PeekKey());
+  PopKey();
+  return key;
+}
+
+std::string_view KeyDecoder::PeekKey() const {
   if (keys_size_ == 0) return {};
   const Key& key = keys_[keys_first_];
-  keys_first_ = (keys_first_ + 1) % kMaxKeys;
+  return {key.bytes.data(), key.size};
+}
+
+void KeyDecoder::PopKey() {
+  if (keys_size_ == 0) return;
+  keys_first_ = keys_first_ + 1 == kMaxKeys ? 0 : keys_first_ + 1;
   --keys_size_;
-  return std::string(key.bytes.data(), key.size);
 }
 
 void KeyDecoder::Emit(std::string_view key) {
   // As a PC's keyboard buffer: keys beyond what it holds are lost, so a flood costs no memory.
   if (keys_size_ >= kMaxKeys) return;
   Key& slot = keys_[(keys_first_ + keys_size_) % kMaxKeys];
-  key.copy(slot.bytes.data(), slot.bytes.size());
-  slot.size = static_cast<std::uint8_t>(key.size());
+  const std::size_t size = key.size() < slot.bytes.size() ? key.size() : slot.bytes.size();
+  std::memcpy(slot.bytes.data(), key.data(), size);
+  slot.size = static_cast<std::uint8_t>(size);
   ++keys_size_;
 }
 

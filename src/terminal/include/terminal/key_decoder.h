@@ -53,6 +53,10 @@ class KeyDecoder {
   bool HasKey() const { return keys_size_ != 0; }
   // The oldest decoded key; "" when there is none.
   std::string NextKey();
+  // The same without a copy: the oldest key, valid until the decoder next changes, and its
+  // removal. PeekKey gives "" when there is none; PopKey then does nothing.
+  std::string_view PeekKey() const;
+  void PopKey();
 
   // The longest key string: a mouse event's.
   static constexpr std::size_t kMaxKeyBytes = 7;
