@@ -22,10 +22,29 @@ namespace {
   std::abort();
 }
 
-std::vector<std::string> Drain(KeyDecoder& decoder) {
-  std::vector<std::string> keys;
-  while (decoder.HasKey()) keys.push_back(decoder.NextKey());
-  return keys;
+// Long after any time-out.
+constexpr std::int64_t kLater = 1000000;
+
+// The keys of a run one after another, each as its length and its bytes: one buffer, compared
+// at once. The buffers live from one input to the next, so a run allocates nothing once they
+// have grown.
+using KeyLog = std::string;
+
+void Drain(KeyDecoder& decoder, KeyLog& log) {
+  while (decoder.HasKey()) {
+    const std::string_view key = decoder.PeekKey();
+    log += static_cast<char>(key.size());
+    log += key;
+    decoder.PopKey();
+  }
+}
+
+// The key of `log` that starts at `at`; `at` moves past it.
+std::string_view NextLogged(std::string_view log, std::size_t& at) {
+  const std::size_t size = static_cast<std::uint8_t>(log[at]);
+  const std::string_view key = log.substr(at + 1, size);
+  at += 1 + size;
+  return key;
 }
 
 // A deadline exactly while a sequence is pending; nothing settles before it, all at it.
@@ -42,8 +61,9 @@ void CheckDeadline(const KeyDecoder& decoder) {
 }
 
 // Every key is one character, character 0 and a scan code, or a mouse event at a cell.
-void CheckKeys(const std::vector<std::string>& keys) {
-  for (const auto& key : keys) {
+void CheckKeys(std::string_view log) {
+  for (std::size_t at = 0; at < log.size();) {
+    const std::string_view key = NextLogged(log, at);
     if (key.empty()) Fail("an empty key");
     if (key.size() == 1) continue;
     if (key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) != kScanMouse)
@@ -53,113 +73,136 @@ void CheckKeys(const std::vector<std::string>& keys) {
   }
 }
 
-void Append(std::vector<std::string>& to, const std::vector<std::string>& keys) {
-  to.insert(to.end(), keys.begin(), keys.end());
-}
-
 // The keys of `bytes` arriving together, the pending rest settled afterwards, read as they come
 // so that the type-ahead bound drops none.
-std::vector<std::string> Whole(bool utf8, std::string_view bytes) {
+void Whole(bool utf8, std::string_view bytes, KeyLog& log) {
   KeyDecoder decoder(utf8);
-  std::vector<std::string> keys;
   for (const char c : bytes) {
     decoder.Feed(static_cast<std::uint8_t>(c), 0);
-    Append(keys, Drain(decoder));
+    Drain(decoder, log);
   }
-  decoder.Expire(1000000);
-  Append(keys, Drain(decoder));
-  return keys;
+  decoder.Expire(kLater);
+  Drain(decoder, log);
 }
 
 // The same bytes in one read with nobody taking keys meanwhile: the first kMaxKeys keys of them,
 // the rest dropped as a full keyboard buffer drops them.
-void CheckTypeAhead(bool utf8, std::string_view bytes, const std::vector<std::string>& whole) {
+void CheckTypeAhead(bool utf8, std::string_view bytes, std::string_view whole, KeyLog& kept) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 0);
-  decoder.Expire(1000000);
-  const std::vector<std::string> kept = Drain(decoder);
-  const std::size_t n = whole.size() < kMaxKeys ? whole.size() : kMaxKeys;
-  if (kept != std::vector<std::string>(whole.begin(), whole.begin() + static_cast<long>(n)))
-    Fail("a full buffer kept other keys than the first ones");
+  decoder.Expire(kLater);
+  Drain(decoder, kept);
+  std::size_t first = 0;
+  for (std::size_t n = 0; n < kMaxKeys && first < whole.size(); ++n) NextLogged(whole, first);
+  if (kept != whole.substr(0, first)) Fail("a full buffer kept other keys than the first ones");
 }
 
-void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
-  // Pairs of bytes: a byte the terminal sends, and the milliseconds since the one before.
+struct DecoderRun {
   std::string bytes;
   std::vector<std::int64_t> gaps;
+  std::vector<std::size_t> part_starts;
+  KeyLog whole, kept, one_by_one, keys, expected;
+};
+
+void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
+  static DecoderRun run;
+  std::string& bytes = run.bytes;
+  std::vector<std::int64_t>& gaps = run.gaps;
+  for (KeyLog* log : {&run.whole, &run.kept, &run.one_by_one, &run.keys, &run.expected})
+    log->clear();
+  // Pairs of bytes: a byte the terminal sends, and the milliseconds since the one before.
+  bytes.clear();
+  gaps.clear();
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     bytes.push_back(static_cast<char>(data[i]));
     gaps.push_back(data[i + 1] % 128);
   }
-  const std::vector<std::string> whole = Whole(utf8, bytes);
-  CheckTypeAhead(utf8, bytes, whole);
-  CheckKeys(whole);
+  Whole(utf8, bytes, run.whole);
+  CheckTypeAhead(utf8, bytes, run.whole, run.kept);
+  CheckKeys(run.whole);
 
   // One by one, read as a key loop reads: expire, feed, take the keys; quicker than any time-out.
   KeyDecoder quick(utf8);
-  std::vector<std::string> one_by_one;
   std::int64_t now = 0;
   for (const char c : bytes) {
     now += kEscTimeoutMs - 1;
     quick.Expire(now);
     quick.Feed(static_cast<std::uint8_t>(c), now);
     if (quick.Deadline().has_value() != quick.Pending()) Fail("a deadline without a sequence");
-    Append(one_by_one, Drain(quick));
+    Drain(quick, run.one_by_one);
   }
-  quick.Expire(now + 1000000);
-  Append(one_by_one, Drain(quick));
-  if (one_by_one != whole) Fail("keys differ when the bytes come one by one");
+  quick.Expire(now + kLater);
+  Drain(quick, run.one_by_one);
+  if (run.one_by_one != run.whole) Fail("keys differ when the bytes come one by one");
 
-  // At the times the input gives: where a time-out fires, the bytes after it start afresh.
+  // At the times the input gives: where a time-out fires, the bytes after it start afresh, as
+  // if each part between time-outs had come together on its own. Without a time-out that is
+  // the whole, already known.
   KeyDecoder timed(utf8);
-  std::vector<std::string> keys, expected;
-  std::size_t part_start = 0;
+  std::vector<std::size_t>& part_starts = run.part_starts;
+  part_starts.assign(1, 0);
   now = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     now += gaps[i];
     const auto deadline = timed.Deadline();
-    if (deadline && now >= *deadline) {
-      Append(expected, Whole(utf8, std::string_view(bytes).substr(part_start, i - part_start)));
-      part_start = i;
-    }
+    if (deadline && now >= *deadline) part_starts.push_back(i);
     timed.Expire(now);
     timed.Feed(static_cast<std::uint8_t>(bytes[i]), now);
     CheckDeadline(timed);
-    Append(keys, Drain(timed));
+    Drain(timed, run.keys);
   }
-  timed.Expire(now + 1000000);
-  Append(keys, Drain(timed));
-  Append(expected, Whole(utf8, std::string_view(bytes).substr(part_start)));
-  if (keys != expected) Fail("keys lost or invented when the bytes are spread over time");
+  timed.Expire(now + kLater);
+  Drain(timed, run.keys);
+  const KeyLog* expected = &run.whole;
+  if (part_starts.size() > 1) {
+    part_starts.push_back(bytes.size());
+    for (std::size_t p = 0; p + 1 < part_starts.size(); ++p) {
+      const std::size_t start = part_starts[p];
+      Whole(utf8, std::string_view(bytes).substr(start, part_starts[p + 1] - start), run.expected);
+    }
+    expected = &run.expected;
+  }
+  if (run.keys != *expected) Fail("keys lost or invented when the bytes are spread over time");
 }
 
+struct Cp437Run {
+  std::string codes, head, tail, text, alone, code;
+};
+
 void FuzzCp437(const std::uint8_t* data, std::size_t size) {
+  static Cp437Run run;
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
-  const std::string codes = Utf8ToCp437(raw);
+  Utf8ToCp437(raw, run.codes);
+  const std::string_view codes = run.codes;
   if (codes.size() > raw.size()) Fail("more codes than bytes");
   // Cut before an ASCII byte, the two halves convert to the same codes as the whole.
   for (std::size_t k = 1; k < raw.size(); ++k) {
     if (static_cast<std::uint8_t>(raw[k]) >= 0x80) continue;
-    if (Utf8ToCp437(raw.substr(0, k)) + Utf8ToCp437(raw.substr(k)) != codes)
+    Utf8ToCp437(raw.substr(0, k), run.head);
+    Utf8ToCp437(raw.substr(k), run.tail);
+    if (!codes.starts_with(run.head) || codes.substr(run.head.size()) != run.tail)
       Fail("the conversion differs when the text comes in two parts");
     break;
   }
   // Whole characters: one code each, the same in a text as alone.
-  std::string text, alone;
+  run.text.clear();
+  run.alone.clear();
   for (std::size_t i = 0; i + 2 < size; i += 3) {
     const char32_t cp =
         static_cast<char32_t>((data[i] << 16 | data[i + 1] << 8 | data[i + 2]) % 0x110000);
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string utf8 = EncodeUtf8(cp);
-    const std::string code = Utf8ToCp437(utf8);
+    Utf8ToCp437(utf8, run.code);
+    const std::string& code = run.code;
     if (code.size() != 1 || static_cast<std::uint8_t>(code[0]) != UnicodeToCp437(cp))
       Fail("a character did not become its one code");
     if (HasCp437(cp) && cp >= 128 && Cp437ToUnicode(static_cast<std::uint8_t>(code[0])) != cp)
       Fail("a glyph does not come back from its code");
-    text += utf8;
-    alone += code;
+    run.text += utf8;
+    run.alone += code;
   }
-  if (Utf8ToCp437(text) != alone) Fail("characters convert differently in a text");
+  Utf8ToCp437(run.text, run.code);
+  if (run.code != run.alone) Fail("characters convert differently in a text");
 }
 
 }  // namespace
