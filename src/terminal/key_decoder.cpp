@@ -14,31 +14,30 @@ constexpr int kScanBackTab = 15;
 constexpr int kScanF11 = 133;
 constexpr int kScanF12 = 134;
 
-// Every one-byte and every extended key string, for the helpers below to hand out as views.
-constexpr auto kPlainKeys = [] {
-  std::array<char, 256> keys{};
-  for (std::size_t c = 0; c < keys.size(); ++c) keys[c] = static_cast<char>(c);
-  return keys;
-}();
-constexpr auto kExtendedKeys = [] {
-  std::array<std::array<char, 2>, 256> keys{};
-  for (std::size_t scan = 0; scan < keys.size(); ++scan)
-    keys[scan] = {'\0', static_cast<char>(scan)};
-  return keys;
-}();
+using Key = KeyDecoder::Key;
 
-std::string_view Char(int c) {
-  return {&kPlainKeys[static_cast<std::uint8_t>(c)], 1};
+// A one-character key.
+constexpr Key Char(int c) {
+  return {{static_cast<char>(c)}, 1};
 }
 
 // ExtendedKey(scan) without building a string.
-std::string_view Extended(int scan) {
-  return {kExtendedKeys[static_cast<std::uint8_t>(scan)].data(), 2};
+constexpr Key Extended(int scan) {
+  return {{'\0', static_cast<char>(scan)}, 2};
 }
 
 // kKeyUnknown, ExtendedKey(0).
-std::string_view Unknown() {
+constexpr Key Unknown() {
   return Extended(0);
+}
+
+// A key string such as MouseKey's, kept in place.
+Key Stored(std::string_view key) {
+  Key stored;
+  stored.size = static_cast<std::uint8_t>(key.size() < stored.bytes.size() ? key.size()
+                                                                           : stored.bytes.size());
+  std::memcpy(stored.bytes.data(), key.data(), stored.size);
+  return stored;
 }
 
 // The first number of a parameter string such as "5;3" (a modifier may follow), or 1.
@@ -53,7 +52,7 @@ int FirstParameter(std::string_view params) {
 }
 
 // The keys of "ESC [ n ~": the editing block and the function keys.
-std::string_view TildeKey(int number) {
+Key TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
@@ -82,7 +81,7 @@ std::string_view TildeKey(int number) {
 }
 
 // The keys whose final byte is the same after CSI and SS3: cursor keys, Home, End, F1-F4.
-std::string_view LetterKey(char final_byte) {
+Key LetterKey(char final_byte) {
   switch (final_byte) {
     case 'A':
       return Extended(kScanUp);
@@ -107,25 +106,25 @@ std::string_view LetterKey(char final_byte) {
 }
 
 // The application keypad's keys after SS3, as the characters printed on them.
-std::string_view KeypadKey(char final_byte) {
+Key KeypadKey(char final_byte) {
   if (final_byte >= 'p' && final_byte <= 'y') return Char('0' + final_byte - 'p');
   switch (final_byte) {
     case 'M':
       return Char(kEnter);
     case 'j':
-      return "*";
+      return Char('*');
     case 'k':
-      return "+";
+      return Char('+');
     case 'l':
-      return ",";
+      return Char(',');
     case 'm':
-      return "-";
+      return Char('-');
     case 'n':
-      return ".";
+      return Char('.');
     case 'o':
-      return "/";
+      return Char('/');
     case 'X':
-      return "=";
+      return Char('=');
     default:
       return LetterKey(final_byte);
   }
@@ -225,18 +224,28 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
-  if (byte == '[') {
-    Enter(State::kCsi, now_ms);
-  } else if (byte == 'O') {
-    Enter(State::kSs3, now_ms);
-  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^') {
-    // OSC, DCS, APC, PM: a terminal's reply or report, never a key.
-    Enter(State::kString, now_ms);
-    string_bytes_ = 0;
-  } else if (byte >= 0x20 && byte <= 0x7F) {
+  switch (byte) {
+    case '[':
+      Enter(State::kCsi, now_ms);
+      return;
+    case 'O':
+      Enter(State::kSs3, now_ms);
+      return;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+      // OSC, DCS, APC, PM: a terminal's reply or report, never a key.
+      Enter(State::kString, now_ms);
+      string_bytes_ = 0;
+      return;
+    default:
+      break;
+  }
+  if (byte >= 0x20 && byte <= 0x7F) {
     // Alt with a key.
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   } else if (byte >= 0x80) {
     // Alt with a character beyond ASCII: one key without a name, however many bytes it takes.
     state_ = State::kGround;
@@ -245,7 +254,7 @@ void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
   } else {
     // A control byte (another Esc among them) after Esc: the Esc key, then that byte.
     state_ = State::kGround;
-    Emit(kKeyEsc);
+    Emit(Char(kEsc));
     Ground(byte, now_ms);
   }
 }
@@ -265,30 +274,40 @@ void KeyDecoder::String(std::uint8_t byte, std::int64_t now_ms) {
     state_ = State::kStringEsc;
   } else if (++string_bytes_ > kMaxStringBytes) {
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, std::int64_t now_ms) {
-  if (byte == kEscByte) {
-    Enter(State::kEscape, now_ms);
-  } else if (byte == '\r' || byte == '\n') {
-    Emit(kKeyEnter);
-  } else if (byte == 0x7F) {
-    Emit(Char(kBackspace));
-  } else if (byte == 0) {
-    Emit(kKeyUnknown);
-  } else if (byte < 0x80) {
+  // The bytes with a meaning of their own first, in one switch.
+  switch (byte) {
+    case kEscByte:
+      Enter(State::kEscape, now_ms);
+      return;
+    case '\r':
+    case '\n':
+      Emit(Char(kEnter));
+      return;
+    case 0x7F:
+      Emit(Char(kBackspace));
+      return;
+    case 0:
+      Emit(Unknown());
+      return;
+    default:
+      break;
+  }
+  if (byte < 0x80) {
     Emit(Char(byte));
   } else if (!utf8_) {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     pending_bytes_ = byte >= 0xF0 ? 3 : (byte >= 0xE0 ? 2 : 1);
     code_point_ = byte & (byte >= 0xF0 ? 0x07 : (byte >= 0xE0 ? 0x0F : 0x1F));
     Enter(State::kUtf8, now_ms);
   } else {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   }
 }
 
@@ -304,7 +323,7 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
     AddParam(byte);
     if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
-      if (!MouseUnderWay()) Emit(kKeyUnknown);
+      if (!MouseUnderWay()) Emit(Unknown());
     }
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
@@ -312,7 +331,7 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   } else {
     // A control byte or a high byte breaks the sequence off.
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
@@ -320,7 +339,7 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
 void KeyDecoder::LegacyMouse() {
   // Each of the three bytes is its value plus 32.
   auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(params_[i]) - 32; };
-  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(MouseKey(*event));
+  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(Stored(MouseKey(*event)));
 }
 
 void KeyDecoder::SgrMouse(char final_byte) {
@@ -329,7 +348,7 @@ void KeyDecoder::SgrMouse(char final_byte) {
   const auto numbers = ThreeNumbers(Params().substr(1));
   if (!numbers) return;
   if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
-    Emit(MouseKey(*event));
+    Emit(Stored(MouseKey(*event)));
 }
 
 void KeyDecoder::DispatchCsi(char final_byte) {
@@ -355,7 +374,7 @@ void KeyDecoder::DispatchCsi(char final_byte) {
              (final_byte != 'P' && final_byte != 'Q' && final_byte != 'R' && final_byte != 'S')) {
     Emit(LetterKey(final_byte));
   } else {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   }
 }
 
@@ -366,14 +385,14 @@ void KeyDecoder::Ss3(std::uint8_t byte, std::int64_t now_ms) {
     AddParam(byte);
     if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
-      Emit(kKeyUnknown);
+      Emit(Unknown());
     }
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
     Emit(KeypadKey(static_cast<char>(byte)));
   } else {
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
@@ -382,7 +401,7 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   if ((byte & 0xC0) != 0x80) {
     state_ = State::kGround;
     alt_ = false;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
     return;
   }
@@ -403,21 +422,10 @@ void KeyDecoder::Expire(std::int64_t now_ms) {
   state_ = State::kGround;
   alt_ = false;
   if (state == State::kEscape) {
-    Emit(kKeyEsc);
+    Emit(Char(kEsc));
   } else if (state != State::kMouse && state != State::kSkip &&
              !(state == State::kCsi && MouseUnderWay())) {
-    Emit(kKeyUnknown);
-  }
-}
-
-std::optional<std::int64_t> KeyDecoder::Deadline() const {
-  switch (state_) {
-    case State::kGround:
-      return std::nullopt;
-    case State::kEscape:
-      return since_ms_ + kEscTimeoutMs;
-    default:
-      return since_ms_ + kSequenceTimeoutMs;
+    Emit(Unknown());
   }
 }
 
@@ -433,25 +441,10 @@ std::string KeyDecoder::NextKey() {
   return key;
 }
 
-std::string_view KeyDecoder::PeekKey() const {
-  if (keys_size_ == 0) return {};
-  const Key& key = keys_[keys_first_];
-  return {key.bytes.data(), key.size};
-}
-
-void KeyDecoder::PopKey() {
-  if (keys_size_ == 0) return;
-  keys_first_ = keys_first_ + 1 == kMaxKeys ? 0 : keys_first_ + 1;
-  --keys_size_;
-}
-
-void KeyDecoder::Emit(std::string_view key) {
+void KeyDecoder::Emit(const Key& key) {
   // As a PC's keyboard buffer: keys beyond what it holds are lost, so a flood costs no memory.
   if (keys_size_ >= kMaxKeys) return;
-  Key& slot = keys_[(keys_first_ + keys_size_) % kMaxKeys];
-  const std::size_t size = key.size() < slot.bytes.size() ? key.size() : slot.bytes.size();
-  std::memcpy(slot.bytes.data(), key.data(), size);
-  slot.size = static_cast<std::uint8_t>(size);
+  keys_[(keys_first_ + keys_size_) & (kRingSlots - 1)] = key;
   ++keys_size_;
 }
 

@@ -44,7 +44,10 @@ class KeyDecoder {
   // Settles a sequence whose next byte is overdue at `now_ms`: a lone Esc becomes Esc.
   void Expire(std::int64_t now_ms);
   // When Expire will next have something to settle, if a sequence is under way.
-  std::optional<std::int64_t> Deadline() const;
+  std::optional<std::int64_t> Deadline() const {
+    if (state_ == State::kGround) return std::nullopt;
+    return since_ms_ + (state_ == State::kEscape ? kEscTimeoutMs : kSequenceTimeoutMs);
+  }
   // Drops a half-read sequence; keys already decoded stay.
   void DropPartial();
 
@@ -54,12 +57,26 @@ class KeyDecoder {
   // The oldest decoded key; "" when there is none.
   std::string NextKey();
   // The same without a copy: the oldest key, valid until the decoder next changes, and its
-  // removal. PeekKey gives "" when there is none; PopKey then does nothing.
-  std::string_view PeekKey() const;
-  void PopKey();
+  // removal. PeekKey gives "" when there is none; PopKey then does nothing. A key loop reads
+  // every key through them, so they are small enough to be inlined.
+  std::string_view PeekKey() const {
+    if (keys_size_ == 0) return {};
+    const Key& key = keys_[keys_first_];
+    return {key.bytes.data(), key.size};
+  }
+  void PopKey() {
+    if (keys_size_ == 0) return;
+    keys_first_ = (keys_first_ + 1) & (kRingSlots - 1);
+    --keys_size_;
+  }
 
   // The longest key string: a mouse event's.
   static constexpr std::size_t kMaxKeyBytes = 7;
+  // A decoded key kept in place: the decoder allocates nothing, so copying one is cheap.
+  struct Key {
+    std::array<char, kMaxKeyBytes> bytes{};
+    std::uint8_t size = 0;
+  };
 
  private:
   enum class State {
@@ -81,12 +98,6 @@ class KeyDecoder {
   void Utf8(std::uint8_t byte, std::int64_t now_ms);
   void Escape(std::uint8_t byte, std::int64_t now_ms);
   void String(std::uint8_t byte, std::int64_t now_ms);
-  // A decoded key kept in place: the decoder allocates nothing, so copying one is cheap.
-  struct Key {
-    std::array<char, kMaxKeyBytes> bytes{};
-    std::uint8_t size = 0;
-  };
-
   void DispatchCsi(char final_byte);
   // The mouse reports: the old form's three bytes in params_, and "<b;x;y" with M or m.
   void LegacyMouse();
@@ -96,7 +107,7 @@ class KeyDecoder {
   bool MouseUnderWay() const { return params_size_ != 0 && params_[0] == '<'; }
   std::string_view Params() const { return {params_.data(), params_size_}; }
   void AddParam(std::uint8_t byte) { params_[params_size_++] = static_cast<char>(byte); }
-  void Emit(std::string_view key);
+  void Emit(const Key& key);
   void EmitExtended(int scan);
   void Enter(State state, std::int64_t now_ms);
 
@@ -111,8 +122,11 @@ class KeyDecoder {
   std::size_t string_bytes_ = 0;  // bytes of the string under way
   bool alt_ = false;              // the UTF-8 character under way came with Alt
   char32_t code_point_ = 0;
-  // The keys waiting, oldest at keys_first_, as a ring.
-  std::array<Key, kMaxKeys> keys_{};
+  // The keys waiting, oldest at keys_first_, as a ring whose slots are a power of two, so that
+  // an index wraps by a mask.
+  static constexpr std::size_t kRingSlots = 16;
+  static_assert(kMaxKeys < kRingSlots && (kRingSlots & (kRingSlots - 1)) == 0);
+  std::array<Key, kRingSlots> keys_{};
   std::size_t keys_first_ = 0;
   std::size_t keys_size_ = 0;
 };
