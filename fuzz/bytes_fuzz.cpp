@@ -3,10 +3,12 @@
 // deadline exactly while a sequence is pending, and the same bytes give the same keys whether they
 // come whole, one by one, or spread over time (where a time-out splits them, as if the parts had
 // come apart).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,45 +27,70 @@ namespace {
 // Long after any time-out.
 constexpr std::int64_t kLater = 1000000;
 
-// The keys of a run one after another, each as its length and its bytes: one buffer, compared
-// at once. The buffers live from one input to the next, so a run allocates nothing once they
-// have grown.
-using KeyLog = std::string;
+// The keys of a run one after another, each packed in eight bytes: its length, then its bytes.
+// Records of one size compare at once, and the first n keys are the first n records. The logs
+// live from one input to the next, so a run allocates nothing once they have grown.
+class KeyLog {
+ public:
+  // Room for the keys of `bytes` bytes decoded in any number of parts: a byte gives at most two
+  // keys (a broken-off sequence and itself), and each part's end one more.
+  void Clear(std::size_t bytes) {
+    if (records_.size() < 3 * bytes + 1) records_.resize(3 * bytes + 1);
+    size_ = 0;
+  }
+  void Add(std::string_view key) {
+    if (size_ == records_.size()) Fail("more keys than the bytes can give");
+    std::array<char, sizeof(std::uint64_t)> packed{};
+    const std::size_t size = key.size() < packed.size() - 1 ? key.size() : packed.size() - 1;
+    packed[0] = static_cast<char>(key.size());
+    std::memcpy(packed.data() + 1, key.data(), size);
+    std::memcpy(&records_[size_++], packed.data(), packed.size());
+  }
+  std::size_t size() const { return size_; }
+  // Whether the first `n` keys of both logs are the same.
+  bool SamePrefix(const KeyLog& other, std::size_t n) const {
+    return size_ >= n && other.size_ >= n &&
+           std::memcmp(records_.data(), other.records_.data(), n * sizeof(std::uint64_t)) == 0;
+  }
+  bool operator==(const KeyLog& other) const {
+    return size_ == other.size_ && SamePrefix(other, size_);
+  }
+  // Key `i`, unpacked into `out`.
+  std::string_view Key(std::size_t i, std::array<char, sizeof(std::uint64_t)>& out) const {
+    std::memcpy(out.data(), &records_[i], out.size());
+    return {out.data() + 1, static_cast<std::uint8_t>(out[0])};
+  }
+
+ private:
+  std::vector<std::uint64_t> records_;
+  std::size_t size_ = 0;
+};
 
 void Drain(KeyDecoder& decoder, KeyLog& log) {
   while (decoder.HasKey()) {
-    const std::string_view key = decoder.PeekKey();
-    log += static_cast<char>(key.size());
-    log += key;
+    log.Add(decoder.PeekKey());
     decoder.PopKey();
   }
 }
 
-// The key of `log` that starts at `at`; `at` moves past it.
-std::string_view NextLogged(std::string_view log, std::size_t& at) {
-  const std::size_t size = static_cast<std::uint8_t>(log[at]);
-  const std::string_view key = log.substr(at + 1, size);
-  at += 1 + size;
-  return key;
-}
-
-// A deadline exactly while a sequence is pending; nothing settles before it, all at it.
+// A deadline exactly while a sequence is pending; nothing settles before it, all at it. One copy
+// shows both: still pending a millisecond before, settled at the deadline.
 void CheckDeadline(const KeyDecoder& decoder) {
   const auto deadline = decoder.Deadline();
   if (deadline.has_value() != decoder.Pending()) Fail("a deadline without a pending sequence");
   if (!deadline) return;
-  KeyDecoder early = decoder;
-  early.Expire(*deadline - 1);
-  if (!early.Pending() || early.Deadline() != deadline) Fail("settled before its deadline");
-  KeyDecoder due = decoder;
-  due.Expire(*deadline);
-  if (due.Pending() || due.Deadline()) Fail("still pending at its deadline");
+  KeyDecoder copy = decoder;
+  copy.Expire(*deadline - 1);
+  if (!copy.Pending() || copy.Deadline() != deadline) Fail("settled before its deadline");
+  copy.Expire(*deadline);
+  if (copy.Pending() || copy.Deadline()) Fail("still pending at its deadline");
 }
 
 // Every key is one character, character 0 and a scan code, or a mouse event at a cell.
-void CheckKeys(std::string_view log) {
-  for (std::size_t at = 0; at < log.size();) {
-    const std::string_view key = NextLogged(log, at);
+void CheckKeys(const KeyLog& log) {
+  std::array<char, sizeof(std::uint64_t)> unpacked{};
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const std::string_view key = log.Key(i, unpacked);
     if (key.empty()) Fail("an empty key");
     if (key.size() == 1) continue;
     if (key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) != kScanMouse)
@@ -87,14 +114,14 @@ void Whole(bool utf8, std::string_view bytes, KeyLog& log) {
 
 // The same bytes in one read with nobody taking keys meanwhile: the first kMaxKeys keys of them,
 // the rest dropped as a full keyboard buffer drops them.
-void CheckTypeAhead(bool utf8, std::string_view bytes, std::string_view whole, KeyLog& kept) {
+void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& kept) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 0);
   decoder.Expire(kLater);
   Drain(decoder, kept);
-  std::size_t first = 0;
-  for (std::size_t n = 0; n < kMaxKeys && first < whole.size(); ++n) NextLogged(whole, first);
-  if (kept != whole.substr(0, first)) Fail("a full buffer kept other keys than the first ones");
+  const std::size_t first = whole.size() < kMaxKeys ? whole.size() : kMaxKeys;
+  if (kept.size() != first || !kept.SamePrefix(whole, first))
+    Fail("a full buffer kept other keys than the first ones");
 }
 
 struct DecoderRun {
@@ -109,7 +136,7 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   std::string& bytes = run.bytes;
   std::vector<std::int64_t>& gaps = run.gaps;
   for (KeyLog* log : {&run.whole, &run.kept, &run.one_by_one, &run.keys, &run.expected})
-    log->clear();
+    log->Clear(size / 2);
   // Pairs of bytes: a byte the terminal sends, and the milliseconds since the one before.
   bytes.clear();
   gaps.clear();
@@ -120,7 +147,6 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   Whole(utf8, bytes, run.whole);
   CheckTypeAhead(utf8, bytes, run.whole, run.kept);
   CheckKeys(run.whole);
-
   // One by one, read as a key loop reads: expire, feed, take the keys; quicker than any time-out.
   KeyDecoder quick(utf8);
   std::int64_t now = 0;
