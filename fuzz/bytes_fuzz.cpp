@@ -32,6 +32,9 @@ constexpr std::int64_t kLater = 1000000;
 // live from one input to the next, so a run allocates nothing once they have grown.
 class KeyLog {
  public:
+  // The bytes a record holds after its length: a decoder's key has no more.
+  static constexpr std::size_t kKeyBytes = sizeof(std::uint64_t) - 1;
+
   // Room for the keys of `bytes` bytes decoded in any number of parts: a byte gives at most two
   // keys (a broken-off sequence and itself), and each part's end one more.
   void Clear(std::size_t bytes) {
@@ -40,11 +43,11 @@ class KeyLog {
   }
   void Add(std::string_view key) {
     if (size_ == records_.size()) Fail("more keys than the bytes can give");
-    std::array<char, sizeof(std::uint64_t)> packed{};
-    const std::size_t size = key.size() < packed.size() - 1 ? key.size() : packed.size() - 1;
-    packed[0] = static_cast<char>(key.size());
-    std::memcpy(packed.data() + 1, key.data(), size);
-    std::memcpy(&records_[size_++], packed.data(), packed.size());
+    // Arithmetic rather than a copy through memory: this runs for every key of every pass.
+    std::uint64_t packed = key.size() & 0xFF;
+    for (std::size_t i = 0; i < key.size() && i < kKeyBytes; ++i)
+      packed |= std::uint64_t{static_cast<std::uint8_t>(key[i])} << (8 * (i + 1));
+    records_[size_++] = packed;
   }
   std::size_t size() const { return size_; }
   // Whether the first `n` keys of both logs are the same.
@@ -56,9 +59,11 @@ class KeyLog {
     return size_ == other.size_ && SamePrefix(other, size_);
   }
   // Key `i`, unpacked into `out`.
-  std::string_view Key(std::size_t i, std::array<char, sizeof(std::uint64_t)>& out) const {
-    std::memcpy(out.data(), &records_[i], out.size());
-    return {out.data() + 1, static_cast<std::uint8_t>(out[0])};
+  std::string_view Key(std::size_t i, std::array<char, kKeyBytes>& out) const {
+    const std::uint64_t packed = records_[i];
+    for (std::size_t k = 0; k < kKeyBytes; ++k) out[k] = static_cast<char>(packed >> (8 * (k + 1)));
+    const std::size_t size = packed & 0xFF;
+    return {out.data(), size < kKeyBytes ? size : kKeyBytes};
   }
 
  private:
@@ -88,7 +93,7 @@ void CheckDeadline(const KeyDecoder& decoder) {
 
 // Every key is one character, character 0 and a scan code, or a mouse event at a cell.
 void CheckKeys(const KeyLog& log) {
-  std::array<char, sizeof(std::uint64_t)> unpacked{};
+  std::array<char, KeyLog::kKeyBytes> unpacked{};
   for (std::size_t i = 0; i < log.size(); ++i) {
     const std::string_view key = log.Key(i, unpacked);
     if (key.empty()) Fail("an empty key");
