@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "console/cp437.h"
 
@@ -13,8 +14,30 @@ constexpr int kScanBackTab = 15;
 constexpr int kScanF11 = 133;
 constexpr int kScanF12 = 134;
 
-std::string Char(int c) {
-  return std::string(1, static_cast<char>(c));
+using Key = KeyDecoder::Key;
+
+// A one-character key.
+constexpr Key Char(int c) {
+  return {{static_cast<char>(c)}, 1};
+}
+
+// ExtendedKey(scan) without building a string.
+constexpr Key Extended(int scan) {
+  return {{'\0', static_cast<char>(scan)}, 2};
+}
+
+// kKeyUnknown, ExtendedKey(0).
+constexpr Key Unknown() {
+  return Extended(0);
+}
+
+// A key string such as MouseKey's, kept in place.
+Key Stored(std::string_view key) {
+  Key stored;
+  stored.size = static_cast<std::uint8_t>(key.size() < stored.bytes.size() ? key.size()
+                                                                           : stored.bytes.size());
+  std::memcpy(stored.bytes.data(), key.data(), stored.size);
+  return stored;
 }
 
 // The first number of a parameter string such as "5;3" (a modifier may follow), or 1.
@@ -29,79 +52,79 @@ int FirstParameter(std::string_view params) {
 }
 
 // The keys of "ESC [ n ~": the editing block and the function keys.
-std::string TildeKey(int number) {
+Key TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return kKeyHome;
+      return Extended(kScanHome);
     case 4:
     case 8:
-      return kKeyEnd;
+      return Extended(kScanEnd);
     case 2:
-      return ExtendedKey(kScanInsert);
+      return Extended(kScanInsert);
     case 3:
-      return ExtendedKey(kScanDelete);
+      return Extended(kScanDelete);
     case 5:
-      return kKeyPgUp;
+      return Extended(kScanPgUp);
     case 6:
-      return kKeyPgDn;
+      return Extended(kScanPgDn);
     case 23:
-      return ExtendedKey(kScanF11);
+      return Extended(kScanF11);
     case 24:
-      return ExtendedKey(kScanF12);
+      return Extended(kScanF12);
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return ExtendedKey(kScanF1 + number - 11);
-  if (number >= 17 && number <= 21) return ExtendedKey(kScanF1 + 5 + number - 17);
-  return kKeyUnknown;
+  if (number >= 11 && number <= 15) return Extended(kScanF1 + number - 11);
+  if (number >= 17 && number <= 21) return Extended(kScanF1 + 5 + number - 17);
+  return Unknown();
 }
 
 // The keys whose final byte is the same after CSI and SS3: cursor keys, Home, End, F1-F4.
-std::string LetterKey(char final_byte) {
+Key LetterKey(char final_byte) {
   switch (final_byte) {
     case 'A':
-      return kKeyUp;
+      return Extended(kScanUp);
     case 'B':
-      return kKeyDown;
+      return Extended(kScanDown);
     case 'C':
-      return kKeyRight;
+      return Extended(kScanRight);
     case 'D':
-      return kKeyLeft;
+      return Extended(kScanLeft);
     case 'H':
-      return kKeyHome;
+      return Extended(kScanHome);
     case 'F':
-      return kKeyEnd;
+      return Extended(kScanEnd);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return ExtendedKey(kScanF1 + final_byte - 'P');
+      return Extended(kScanF1 + final_byte - 'P');
     default:
-      return kKeyUnknown;
+      return Unknown();
   }
 }
 
 // The application keypad's keys after SS3, as the characters printed on them.
-std::string KeypadKey(char final_byte) {
+Key KeypadKey(char final_byte) {
   if (final_byte >= 'p' && final_byte <= 'y') return Char('0' + final_byte - 'p');
   switch (final_byte) {
     case 'M':
-      return kKeyEnter;
+      return Char(kEnter);
     case 'j':
-      return "*";
+      return Char('*');
     case 'k':
-      return "+";
+      return Char('+');
     case 'l':
-      return ",";
+      return Char(',');
     case 'm':
-      return "-";
+      return Char('-');
     case 'n':
-      return ".";
+      return Char('.');
     case 'o':
-      return "/";
+      return Char('/');
     case 'X':
-      return "=";
+      return Char('=');
     default:
       return LetterKey(final_byte);
   }
@@ -173,14 +196,14 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
       return;
     case State::kCsiBracket:
       state_ = State::kGround;
-      Emit(byte >= 'A' && byte <= 'E' ? ExtendedKey(kScanF1 + byte - 'A') : kKeyUnknown);
+      Emit(byte >= 'A' && byte <= 'E' ? Extended(kScanF1 + byte - 'A') : Unknown());
       return;
     case State::kSs3:
       Ss3(byte, now_ms);
       return;
     case State::kMouse:
       since_ms_ = now_ms;
-      params_ += static_cast<char>(byte);
+      AddParam(byte);
       if (--pending_bytes_ == 0) {
         state_ = State::kGround;
         LegacyMouse();
@@ -201,18 +224,28 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
-  if (byte == '[') {
-    Enter(State::kCsi, now_ms);
-  } else if (byte == 'O') {
-    Enter(State::kSs3, now_ms);
-  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^') {
-    // OSC, DCS, APC, PM: a terminal's reply or report, never a key.
-    Enter(State::kString, now_ms);
-    string_bytes_ = 0;
-  } else if (byte >= 0x20 && byte <= 0x7F) {
+  switch (byte) {
+    case '[':
+      Enter(State::kCsi, now_ms);
+      return;
+    case 'O':
+      Enter(State::kSs3, now_ms);
+      return;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+      // OSC, DCS, APC, PM: a terminal's reply or report, never a key.
+      Enter(State::kString, now_ms);
+      string_bytes_ = 0;
+      return;
+    default:
+      break;
+  }
+  if (byte >= 0x20 && byte <= 0x7F) {
     // Alt with a key.
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   } else if (byte >= 0x80) {
     // Alt with a character beyond ASCII: one key without a name, however many bytes it takes.
     state_ = State::kGround;
@@ -221,7 +254,7 @@ void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
   } else {
     // A control byte (another Esc among them) after Esc: the Esc key, then that byte.
     state_ = State::kGround;
-    Emit(kKeyEsc);
+    Emit(Char(kEsc));
     Ground(byte, now_ms);
   }
 }
@@ -241,46 +274,56 @@ void KeyDecoder::String(std::uint8_t byte, std::int64_t now_ms) {
     state_ = State::kStringEsc;
   } else if (++string_bytes_ > kMaxStringBytes) {
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, std::int64_t now_ms) {
-  if (byte == kEscByte) {
-    Enter(State::kEscape, now_ms);
-  } else if (byte == '\r' || byte == '\n') {
-    Emit(kKeyEnter);
-  } else if (byte == 0x7F) {
-    Emit(Char(kBackspace));
-  } else if (byte == 0) {
-    Emit(kKeyUnknown);
-  } else if (byte < 0x80) {
+  // The bytes with a meaning of their own first, in one switch.
+  switch (byte) {
+    case kEscByte:
+      Enter(State::kEscape, now_ms);
+      return;
+    case '\r':
+    case '\n':
+      Emit(Char(kEnter));
+      return;
+    case 0x7F:
+      Emit(Char(kBackspace));
+      return;
+    case 0:
+      Emit(Unknown());
+      return;
+    default:
+      break;
+  }
+  if (byte < 0x80) {
     Emit(Char(byte));
   } else if (!utf8_) {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     pending_bytes_ = byte >= 0xF0 ? 3 : (byte >= 0xE0 ? 2 : 1);
     code_point_ = byte & (byte >= 0xF0 ? 0x07 : (byte >= 0xE0 ? 0x0F : 0x1F));
     Enter(State::kUtf8, now_ms);
   } else {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   }
 }
 
 void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   since_ms_ = now_ms;
-  if (params_.empty() && byte == '[') {
+  if (params_size_ == 0 && byte == '[') {
     state_ = State::kCsiBracket;
-  } else if (params_.empty() && byte == 'M') {
+  } else if (params_size_ == 0 && byte == 'M') {
     // An old-style mouse report: three raw bytes follow, gathered in params_.
     state_ = State::kMouse;
     pending_bytes_ = 3;
   } else if (byte >= 0x20 && byte <= 0x3F) {
-    params_ += static_cast<char>(byte);
-    if (params_.size() > kMaxSequenceBytes) {
+    AddParam(byte);
+    if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
-      if (!MouseUnderWay()) Emit(kKeyUnknown);
+      if (!MouseUnderWay()) Emit(Unknown());
     }
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
@@ -288,7 +331,7 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   } else {
     // A control byte or a high byte breaks the sequence off.
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
@@ -296,20 +339,20 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
 void KeyDecoder::LegacyMouse() {
   // Each of the three bytes is its value plus 32.
   auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(params_[i]) - 32; };
-  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(MouseKey(*event));
+  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(Stored(MouseKey(*event)));
 }
 
 void KeyDecoder::SgrMouse(char final_byte) {
   // "<b;x;y" then M for a press; m, a release, means nothing.
   if (final_byte != 'M') return;
-  const auto numbers = ThreeNumbers(std::string_view(params_).substr(1));
+  const auto numbers = ThreeNumbers(Params().substr(1));
   if (!numbers) return;
   if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
-    Emit(MouseKey(*event));
+    Emit(Stored(MouseKey(*event)));
 }
 
 void KeyDecoder::DispatchCsi(char final_byte) {
-  const char lead = params_.empty() ? '\0' : params_[0];
+  const char lead = params_size_ == 0 ? '\0' : params_[0];
   if (lead == '<' && (final_byte == 'M' || final_byte == 'm')) {
     SgrMouse(final_byte);
     return;
@@ -317,13 +360,13 @@ void KeyDecoder::DispatchCsi(char final_byte) {
   // Other private sequences (terminal replies) and focus and paste markers mean nothing to the
   // game and are dropped without a key.
   if (lead == '<' || lead == '=' || lead == '>' || lead == '?') return;
-  if (params_.empty() && (final_byte == 'I' || final_byte == 'O')) return;
-  const int number = FirstParameter(params_);
+  if (params_size_ == 0 && (final_byte == 'I' || final_byte == 'O')) return;
+  const int number = FirstParameter(Params());
   if (final_byte == '~' || final_byte == '^' || final_byte == '@') {
     if (number == 200 || number == 201) return;
     Emit(TildeKey(number));
   } else if (final_byte == 'Z') {
-    Emit(ExtendedKey(kScanBackTab));
+    Emit(Extended(kScanBackTab));
   } else if (final_byte >= 'a' && final_byte <= 'd') {
     // Shifted cursor keys as some terminals send them.
     Emit(LetterKey(static_cast<char>(final_byte - 'a' + 'A')));
@@ -331,7 +374,7 @@ void KeyDecoder::DispatchCsi(char final_byte) {
              (final_byte != 'P' && final_byte != 'Q' && final_byte != 'R' && final_byte != 'S')) {
     Emit(LetterKey(final_byte));
   } else {
-    Emit(kKeyUnknown);
+    Emit(Unknown());
   }
 }
 
@@ -339,17 +382,17 @@ void KeyDecoder::Ss3(std::uint8_t byte, std::int64_t now_ms) {
   since_ms_ = now_ms;
   if ((byte >= '0' && byte <= '9') || byte == ';') {
     // A modifier in front of the key; the key is the same without it.
-    params_ += static_cast<char>(byte);
-    if (params_.size() > kMaxSequenceBytes) {
+    AddParam(byte);
+    if (params_size_ > kMaxSequenceBytes) {
       state_ = State::kSkip;
-      Emit(kKeyUnknown);
+      Emit(Unknown());
     }
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
     Emit(KeypadKey(static_cast<char>(byte)));
   } else {
     state_ = State::kGround;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
   }
 }
@@ -358,7 +401,7 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   if ((byte & 0xC0) != 0x80) {
     state_ = State::kGround;
     alt_ = false;
-    Emit(kKeyUnknown);
+    Emit(Unknown());
     Ground(byte, now_ms);
     return;
   }
@@ -368,7 +411,7 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::int64_t now_ms) {
   state_ = State::kGround;
   const char32_t cp = code_point_;
   const bool valid = cp >= 0x80 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-  Emit(valid && HasCp437(cp) && !alt_ ? Char(UnicodeToCp437(cp)) : kKeyUnknown);
+  Emit(valid && HasCp437(cp) && !alt_ ? Char(UnicodeToCp437(cp)) : Unknown());
   alt_ = false;
 }
 
@@ -379,47 +422,36 @@ void KeyDecoder::Expire(std::int64_t now_ms) {
   state_ = State::kGround;
   alt_ = false;
   if (state == State::kEscape) {
-    Emit(kKeyEsc);
+    Emit(Char(kEsc));
   } else if (state != State::kMouse && state != State::kSkip &&
              !(state == State::kCsi && MouseUnderWay())) {
-    Emit(kKeyUnknown);
-  }
-}
-
-std::optional<std::int64_t> KeyDecoder::Deadline() const {
-  switch (state_) {
-    case State::kGround:
-      return std::nullopt;
-    case State::kEscape:
-      return since_ms_ + kEscTimeoutMs;
-    default:
-      return since_ms_ + kSequenceTimeoutMs;
+    Emit(Unknown());
   }
 }
 
 void KeyDecoder::DropPartial() {
   state_ = State::kGround;
   alt_ = false;
-  params_.clear();
+  params_size_ = 0;
 }
 
 std::string KeyDecoder::NextKey() {
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
+  std::string key(PeekKey());
+  PopKey();
   return key;
 }
 
-void KeyDecoder::Emit(std::string key) {
+void KeyDecoder::Emit(const Key& key) {
   // As a PC's keyboard buffer: keys beyond what it holds are lost, so a flood costs no memory.
-  if (keys_.size() >= kMaxKeys) return;
-  keys_.push_back(std::move(key));
+  if (keys_size_ >= kMaxKeys) return;
+  keys_[(keys_first_ + keys_size_) & (kRingSlots - 1)] = key;
+  ++keys_size_;
 }
 
 void KeyDecoder::Enter(State state, std::int64_t now_ms) {
   state_ = state;
   since_ms_ = now_ms;
-  params_.clear();
+  params_size_ = 0;
 }
 
 }  // namespace torvel

@@ -4,8 +4,8 @@
 // Pure code: bytes and the times they arrived go in, keys come out, nothing sleeps.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,15 +44,39 @@ class KeyDecoder {
   // Settles a sequence whose next byte is overdue at `now_ms`: a lone Esc becomes Esc.
   void Expire(std::int64_t now_ms);
   // When Expire will next have something to settle, if a sequence is under way.
-  std::optional<std::int64_t> Deadline() const;
+  std::optional<std::int64_t> Deadline() const {
+    if (state_ == State::kGround) return std::nullopt;
+    return since_ms_ + (state_ == State::kEscape ? kEscTimeoutMs : kSequenceTimeoutMs);
+  }
   // Drops a half-read sequence; keys already decoded stay.
   void DropPartial();
 
   // Whether a sequence is under way, its end or its time-out still to come.
   bool Pending() const { return state_ != State::kGround; }
-  bool HasKey() const { return !keys_.empty(); }
+  bool HasKey() const { return keys_size_ != 0; }
   // The oldest decoded key; "" when there is none.
   std::string NextKey();
+  // The same without a copy: the oldest key, valid until the decoder next changes, and its
+  // removal. PeekKey gives "" when there is none; PopKey then does nothing. A key loop reads
+  // every key through them, so they are small enough to be inlined.
+  std::string_view PeekKey() const {
+    if (keys_size_ == 0) return {};
+    const Key& key = keys_[keys_first_];
+    return {key.bytes.data(), key.size};
+  }
+  void PopKey() {
+    if (keys_size_ == 0) return;
+    keys_first_ = (keys_first_ + 1) & (kRingSlots - 1);
+    --keys_size_;
+  }
+
+  // The longest key string: a mouse event's.
+  static constexpr std::size_t kMaxKeyBytes = 7;
+  // A decoded key kept in place: the decoder allocates nothing, so copying one is cheap.
+  struct Key {
+    std::array<char, kMaxKeyBytes> bytes{};
+    std::uint8_t size = 0;
+  };
 
  private:
   enum class State {
@@ -80,20 +104,31 @@ class KeyDecoder {
   void SgrMouse(char final_byte);
   // Whether the control sequence under way is an SGR mouse report: one cut short or grown too
   // long is dropped without a key, as a report the game has no use for is.
-  bool MouseUnderWay() const { return !params_.empty() && params_[0] == '<'; }
-  void Emit(std::string key);
+  bool MouseUnderWay() const { return params_size_ != 0 && params_[0] == '<'; }
+  std::string_view Params() const { return {params_.data(), params_size_}; }
+  void AddParam(std::uint8_t byte) { params_[params_size_++] = static_cast<char>(byte); }
+  void Emit(const Key& key);
+  void EmitExtended(int scan);
   void Enter(State state, std::int64_t now_ms);
 
   bool utf8_;
   State state_ = State::kGround;
   std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
-  // Parameter and intermediate bytes of a control sequence, or an old-style mouse report's bytes.
-  std::string params_;
+  // Parameter and intermediate bytes of a control sequence, or an old-style mouse report's bytes:
+  // a sequence is given up once it holds one more than kMaxSequenceBytes.
+  std::array<char, kMaxSequenceBytes + 1> params_{};
+  std::size_t params_size_ = 0;
   int pending_bytes_ = 0;         // UTF-8 continuation bytes or mouse report bytes still to come
   std::size_t string_bytes_ = 0;  // bytes of the string under way
   bool alt_ = false;              // the UTF-8 character under way came with Alt
   char32_t code_point_ = 0;
-  std::deque<std::string> keys_;
+  // The keys waiting, oldest at keys_first_, as a ring whose slots are a power of two, so that
+  // an index wraps by a mask.
+  static constexpr std::size_t kRingSlots = 16;
+  static_assert(kMaxKeys < kRingSlots && (kRingSlots & (kRingSlots - 1)) == 0);
+  std::array<Key, kRingSlots> keys_{};
+  std::size_t keys_first_ = 0;
+  std::size_t keys_size_ = 0;
 };
 
 }  // namespace torvel
