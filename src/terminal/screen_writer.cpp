@@ -1,6 +1,7 @@
 #include "terminal/screen_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cwchar>
 #include <optional>
@@ -144,13 +145,26 @@ void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
   any_dirty_ = any_dirty_ || dirty;
 }
 
-std::string ScreenWriter::GlyphBytes(const ShownCell& cell) const {
-  if (cell.acs || static_cast<std::uint32_t>(cell.ch) < 0x80)
-    return std::string(1, static_cast<char>(cell.ch));
-  char buffer[MB_LEN_MAX];
-  std::mbstate_t state{};
-  const std::size_t n = std::wcrtomb(buffer, cell.ch, &state);
-  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(buffer, n);
+const std::string& ScreenWriter::GlyphBytes(const ShownCell& cell) const {
+  const bool one_byte = cell.acs || static_cast<std::uint32_t>(cell.ch) < 0x80;
+  if (one_byte) {
+    static const std::array<std::string, 256> kBytes = [] {
+      std::array<std::string, 256> bytes;
+      for (std::size_t c = 0; c < bytes.size(); ++c)
+        bytes[c] = std::string(1, static_cast<char>(c));
+      return bytes;
+    }();
+    return kBytes[static_cast<std::uint8_t>(cell.ch)];
+  }
+  // A screen shows a few hundred glyphs at most: each is encoded in the locale once.
+  auto [at, added] = encoded_.try_emplace(cell.ch);
+  if (added) {
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buffer, cell.ch, &state);
+    at->second = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(buffer, n);
+  }
+  return at->second;
 }
 
 void ScreenWriter::AfterReset() {
@@ -370,12 +384,15 @@ std::size_t ScreenWriter::TourCost(const std::vector<Run>& runs) const {
 // The changed cells as runs along the rows, in reading order.
 std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() const {
   std::vector<Run> runs;
+  // Writing the bottom right cell of a terminal that wraps at once would scroll it.
+  const bool corner_scrolls = strings_.am && !strings_.xenl;
   for (int y = top_; y < top_ + rows_; ++y) {
-    for (int x = left_; x < left_ + cols_; ++x) {
-      // Writing the bottom right cell of a terminal that wraps at once would scroll it.
-      const bool writable =
-          !(x == columns_ - 1 && y == lines_ - 1 && strings_.am && !strings_.xenl);
-      if (dirty_[Index(y, x)] == 0 || !writable) continue;
+    const char* dirty = dirty_.data() + Index(y, left_);
+    const int end =
+        corner_scrolls && y == lines_ - 1 && left_ + cols_ == columns_ ? cols_ - 1 : cols_;
+    for (int k = 0; k < end; ++k) {
+      if (dirty[k] == 0) continue;
+      const int x = left_ + k;
       if (!runs.empty() && runs.back().y == y && runs.back().end == x) {
         ++runs.back().end;
       } else {
@@ -393,14 +410,16 @@ void ScreenWriter::WriteRun(const Run& run) {
     MoveTo(run.y, x);
     SetLook(cell.look);
     SetAcs(cell.acs);
-    const std::string glyph = GlyphBytes(cell);
+    const std::string& glyph = GlyphBytes(cell);
     out_ += glyph;
     // The same cell again and again: the terminal repeats it, where that is shorter. Only an
     // ASCII glyph: the string's glyph is one byte, and tmux repeats no other.
     int count = 1;
-    while (x + count < run.end && wanted_[i + static_cast<std::size_t>(count)] == cell) ++count;
     const bool ascii = !cell.acs && static_cast<std::uint32_t>(cell.ch) < 0x80;
-    const std::string repeat = count > 1 && ascii ? RepeatLast(count - 1) : std::string();
+    if (ascii && !strings_.rep.empty()) {
+      while (x + count < run.end && wanted_[i + static_cast<std::size_t>(count)] == cell) ++count;
+    }
+    const std::string repeat = count > 1 ? RepeatLast(count - 1) : std::string();
     if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(count - 1)) {
       out_ += repeat;
     } else {

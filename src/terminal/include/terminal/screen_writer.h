@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/look.h"
@@ -89,7 +90,7 @@ class ScreenWriter {
   void SetAcs(bool acs);
   void AfterReset();
   // Bytes of the glyph of `cell`, in the locale's encoding.
-  std::string GlyphBytes(const ShownCell& cell) const;
+  const std::string& GlyphBytes(const ShownCell& cell) const;
 
   TermStrings strings_;
   int lines_ = 0;
@@ -110,8 +111,9 @@ class ScreenWriter {
   int cursor_y_ = -1;  // -1: the cursor's place is unknown
   int cursor_x_ = -1;
   std::string out_;
-  mutable std::vector<std::string> moves_[kMoveKinds];  // made moves by their parameter
-  mutable std::vector<std::string> places_;             // made absolute moves by tracked cell
+  mutable std::vector<std::string> moves_[kMoveKinds];        // made moves by their parameter
+  mutable std::vector<std::string> places_;                   // made absolute moves by tracked cell
+  mutable std::unordered_map<wchar_t, std::string> encoded_;  // glyphs in the locale's bytes
 };
 
 }  // namespace torvel
