@@ -9,10 +9,6 @@
 namespace torvel {
 namespace {
 
-constexpr std::uint16_t MakeCell(std::uint8_t code, std::uint8_t attribute) {
-  return static_cast<std::uint16_t>(code | (attribute << 8));
-}
-
 int Clamp(int value, int low, int high) {
   return value < low ? low : (value > high ? high : value);
 }

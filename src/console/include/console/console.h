@@ -36,6 +36,12 @@ class Console {
   void Print(std::string_view text);
   // CP437 codes as they are, such as a Cp437Text constant.
   void PrintCodes(std::string_view codes) { screen_.PutCodes(codes); }
+  // A picture of finished cells with its top left corner at (row, column); the cursor and the
+  // colour stay as they are.
+  template <int Width, int Height>
+  void DrawPicture(int row, int column, const CellPicture<Width, Height>& picture) {
+    screen_.PutPicture(row, column, picture);
+  }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);
   void PrintLine(std::string_view text = {});

@@ -27,6 +27,24 @@ constexpr std::uint8_t MakeAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
 }
 
+// One cell as the screen holds it: the CP437 code in the low byte, the attribute in the high.
+constexpr std::uint16_t MakeCell(std::uint8_t code, std::uint8_t attribute) {
+  return static_cast<std::uint16_t>(code | (attribute << 8));
+}
+
+// A rectangle of finished cells, `Width` by `Height`, row by row: a picture the table draws
+// over and over is made once and then drawn as a copy, with no text or colour to work out.
+template <int Width, int Height>
+struct CellPicture {
+  static constexpr int kWidth = Width;
+  static constexpr int kHeight = Height;
+  // Row `row` and column `column` of the picture, both counted from 0.
+  constexpr std::uint16_t& At(int row, int column) {
+    return cells[static_cast<std::size_t>(row * Width + column)];
+  }
+  std::array<std::uint16_t, static_cast<std::size_t>(Width* Height)> cells{};
+};
+
 // The screen's cells (ScreenCells) and cursor. Drawing semantics (wrap after column 80, rows 1-24
 // scrolling, row 25 fixed) live here once for every back end.
 class Screen {
@@ -60,6 +78,27 @@ class Screen {
   }
   // A line end: column 1 of the next row, scrolling on rows 24 and 25.
   void LineEnd();
+  // Copies `picture` with its top left corner at (row, column); it must lie wholly on the
+  // screen (an unchecked build moves it there), and neither wraps nor scrolls. The cursor and
+  // the colour stay as they are. Counts one change at most, however many rows changed.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void PutPicture(int row, int column,
+                                     const CellPicture<Width, Height>& picture) {
+    static_assert(Width <= kColumns && Height <= kRows);
+    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
+                  column + Width - 1 <= kColumns);
+    row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
+    column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
+    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    const std::uint16_t* from = picture.cells.data();
+    constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
+    bool changed = false;
+    for (int k = 0; k < Height; ++k, cell += kColumns, from += Width) {
+      changed |= std::memcmp(cell, from, kRowBytes) != 0;
+      std::memcpy(cell, from, kRowBytes);
+    }
+    if (changed) ++version_;
+  }
 
   std::uint8_t CharAt(int row, int column) const;
   std::uint8_t AttrAt(int row, int column) const;
