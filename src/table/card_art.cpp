@@ -104,9 +104,7 @@ void EraseCard(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
   SetScheme(g, 2);
-  CardPicture blank;
-  blank.cells.fill(MakeCell(' ', g.con.screen().Attribute()));
-  g.con.DrawPicture(r, c, blank);
+  g.con.BlankArea<kCardColumns, kCardRows>(r, c);
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 

@@ -1,5 +1,6 @@
 #include "table/hands.h"
 
+#include "console/cp437.h"
 #include "console/text.h"
 #include "display/display.h"
 #include "table/card_art.h"
@@ -8,6 +9,20 @@
 namespace torvel {
 
 namespace {
+
+// The boxes' lines, converted once by the compiler: they are redrawn at every move.
+constexpr Cp437Text kSuitBoxTop{"┌───┐"};
+constexpr Cp437Text kSuitBoxSide{"│   │"};
+constexpr Cp437Text kSuitBoxBottom{"└───┘"};
+constexpr std::string_view kSuitBoxBlank = "     ";
+constexpr std::string_view kPenaltyBoxBlank = "          ";
+static_assert(kPenaltyBoxBlank.size() == kPenaltyBoxWidth);
+
+// CP437 codes at (row, column); plain ASCII is the same in CP437.
+void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
+  LocateHidden(g, row, column);
+  g.con.PrintCodes(codes);
+}
 
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
 void DrawRow(Game& g, int p) {
@@ -29,16 +44,16 @@ void DrawSuitBox(Game& g) {
   const auto& s = g.s;
   if (s.SuitRequested != 0) {
     g.con.SetColor(15, 0);
-    PrintAt(g, kSuitBoxRow, kSuitBoxColumn, "┌───┐");
-    PrintAt(g, kSuitBoxRow + 1, kSuitBoxColumn, "│   │");
-    PrintAt(g, kSuitBoxRow + 2, kSuitBoxColumn, "└───┘");
+    PrintCodesAt(g, kSuitBoxRow, kSuitBoxColumn, kSuitBoxTop.view());
+    PrintCodesAt(g, kSuitBoxRow + 1, kSuitBoxColumn, kSuitBoxSide.view());
+    PrintCodesAt(g, kSuitBoxRow + 2, kSuitBoxColumn, kSuitBoxBottom.view());
     g.con.SetColor(s.SuitColor(s.SuitRequested), 0);
     LocateHidden(g, kSuitBoxRow + 1, kSuitBoxColumn + 2);
     g.con.PrintCode(s.SuitSymbol(s.SuitRequested));
   } else {
     SetScheme(g, 2);
     for (int row = kSuitBoxRow; row <= kSuitBoxRow + 2; ++row) {
-      PrintAt(g, row, kSuitBoxColumn, "     ");
+      PrintCodesAt(g, row, kSuitBoxColumn, kSuitBoxBlank);
     }
   }
 }
@@ -50,16 +65,16 @@ void DrawPenaltyBox(Game& g) {
     PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, FormatNumber(s.PenaltyCount, 2) + " pakken ");
   } else {
     SetScheme(g, 2);
-    PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, Repeat(" ", kPenaltyBoxWidth));
+    PrintCodesAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxBlank);
   }
 }
 
 void DrawArrows(Game& g) {
   const auto& s = g.s;
   SetScheme(g, 2);
-  PrintAt(g, kComputerArrowRow, kRightArrowColumn, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
-  PrintAt(g, kHumanArrowRow, kRightArrowColumn, HumanCardsRight(s) ? ">" : " ");
-  PrintAt(g, kHumanArrowRow, kLeftArrowColumn, HumanCardsLeft(s) ? "<" : " ");
+  PrintCodesAt(g, kComputerArrowRow, kRightArrowColumn, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
+  PrintCodesAt(g, kHumanArrowRow, kRightArrowColumn, HumanCardsRight(s) ? ">" : " ");
+  PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, HumanCardsLeft(s) ? "<" : " ");
 }
 
 }  // namespace

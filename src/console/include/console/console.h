@@ -42,6 +42,12 @@ class Console {
   void DrawPicture(int row, int column, const CellPicture<Width, Height>& picture) {
     screen_.PutPicture(row, column, picture);
   }
+  // A `Width` by `Height` rectangle of blanks in the current colours at (row, column); the
+  // cursor stays where it is.
+  template <int Width, int Height>
+  void BlankArea(int row, int column) {
+    screen_.FillArea<Width, Height>(row, column, MakeCell(' ', screen_.Attribute()));
+  }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);
   void PrintLine(std::string_view text = {});

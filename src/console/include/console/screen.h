@@ -84,20 +84,14 @@ class Screen {
   template <int Width, int Height>
   TORVEL_NO_COVERAGE void PutPicture(int row, int column,
                                      const CellPicture<Width, Height>& picture) {
-    static_assert(Width <= kColumns && Height <= kRows);
-    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
-                  column + Width - 1 <= kColumns);
-    row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
-    column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
-    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
-    const std::uint16_t* from = picture.cells.data();
-    constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
-    bool changed = false;
-    for (int k = 0; k < Height; ++k, cell += kColumns, from += Width) {
-      changed |= std::memcmp(cell, from, kRowBytes) != 0;
-      std::memcpy(cell, from, kRowBytes);
-    }
-    if (changed) ++version_;
+    PutRows<Width, Height>(row, column, picture.cells.data(), Width);
+  }
+  // Sets a `Width` by `Height` rectangle to `cell`, as PutPicture puts a picture of it.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void FillArea(int row, int column, std::uint16_t cell) {
+    std::array<std::uint16_t, Width> line;
+    line.fill(cell);
+    PutRows<Width, Height>(row, column, line.data(), 0);
   }
 
   std::uint8_t CharAt(int row, int column) const;
@@ -155,6 +149,24 @@ class Screen {
     std::uint64_t v = four;
     v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
     return (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+  }
+  // `Height` rows of `Width` cells each from `from` on, the next row `step` cells further.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void PutRows(int row, int column, const std::uint16_t* from,
+                                  std::size_t step) {
+    static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
+    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
+                  column + Width - 1 <= kColumns);
+    row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
+    column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
+    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
+    bool changed = false;
+    for (int k = 0; k < Height; ++k, cell += kColumns, from += step) {
+      changed |= std::memcmp(cell, from, kRowBytes) != 0;
+      std::memcpy(cell, from, kRowBytes);
+    }
+    if (changed) ++version_;
   }
   void PutWrapping(std::string_view codes);
   void ScrollUp();
