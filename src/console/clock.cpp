@@ -6,6 +6,8 @@ namespace torvel {
 namespace {
 
 std::int64_t DayMs(std::int64_t ms) {
+  // Nearly every reading is already inside the day: it is taken as it is.
+  if (ms >= 0 && ms < kMsPerDay) return ms;
   return ((ms % kMsPerDay) + kMsPerDay) % kMsPerDay;
 }
 
@@ -35,7 +37,14 @@ std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
 }
 
 int PauseTicks(double seconds) {
-  return static_cast<int>(std::lround(seconds * kTicksPerSecond));
+  const double ticks = seconds * kTicksPerSecond;
+  // Rounded half away from zero, as lround does, without the library call for the pauses of
+  // the game: taking the whole part off a double that size leaves its fraction exactly.
+  if (ticks >= 0 && ticks < 1e9) {
+    const int whole = static_cast<int>(ticks);
+    return ticks - whole >= 0.5 ? whole + 1 : whole;
+  }
+  return static_cast<int>(std::lround(ticks));
 }
 
 }  // namespace torvel

@@ -182,7 +182,8 @@ HumanStep HumanTurn(Game& g, double& blink_time) {
   for (;;) {
     DrainKeys(g);
     if (g.s.AbortFlag == 1) return HumanStep::kAbort;
-    ShowPrompt(g, PromptFor(g.s.SpaceAction));
+    // The prompts are plain ASCII, the same in CP437.
+    ShowPromptCodes(g, PromptFor(g.s.SpaceAction));
     const MouseAction read = BlinkUntilKey(g, blink_time);
     ErasePrompt(g, kPromptEraserColumns);
     // A click on a card or an arrow first makes its slot the selected one.
