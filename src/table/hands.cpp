@@ -25,18 +25,27 @@ void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
 }
 
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
+// A slot that still shows its card (or its emptiness) is left as it is.
 void DrawRow(Game& g, int p) {
   const auto& s = g.s;
+  auto& notes = g.con.place_notes();
   for (int slot = 1; slot <= kSlots; ++slot) {
-    LocateHidden(g, HandRow(p), SlotColumn(slot));
     const int i = (s.ScrollOffset - 1) * (p - 1) + slot;
-    if (i > s.HandCount(p)) {
+    const bool empty = i > s.HandCount(p);
+    const std::uint64_t key = empty           ? EmptyPlaceKey(g)
+                              : p == COMPUTER ? CardBackKey()
+                                              : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
+    const int place = (p - 1) * kSlots + slot - 1;
+    if (notes.Shows(place, HandRow(p), HandRow(p) + kCardRows - 1, key)) continue;
+    LocateHidden(g, HandRow(p), SlotColumn(slot));
+    if (empty) {
       EraseCard(g);
     } else if (p == COMPUTER) {
       DrawCardBack(g);
     } else {
       DrawCardFace(g, s.HandSuit(p, i), s.HandRank(p, i));
     }
+    notes.Note(place, key);
   }
 }
 
@@ -88,6 +97,8 @@ bool HumanCardsRight(const GameState& s) {
 }
 
 void DrawHands(Game& g) {
+  // Nothing else drawn here overlaps a slot of the rows, so the notes hold to the end.
+  g.con.place_notes().Open(g.con.screen());
   DrawRow(g, COMPUTER);
   DrawRow(g, HUMAN);
   DrawSuitBox(g);
@@ -101,6 +112,7 @@ void DrawHands(Game& g) {
   } else {
     EraseCard(g);
   }
+  g.con.place_notes().Seal(g.con.screen());
 }
 
 }  // namespace torvel

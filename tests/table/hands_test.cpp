@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ class DrawHandsTest : public ::testing::Test {
       const Card c = DecodeCard(i);
       s.HandSuit(p, i) = c.suit;
       s.HandRank(p, i) = c.rank;
+    }
+  }
+  // Both hands of `g` hold cards 1.. of the pack, `count` of them (the human's count is set
+  // again by the caller).
+  static void SetHandsOf(HeadlessGame& g, int count) {
+    for (int p = 1; p <= 2; ++p) {
+      g.s().HandCount(p) = static_cast<Int>(count);
+      for (int i = 1; i <= count; ++i) {
+        const Card c = DecodeCard(i);
+        g.s().HandSuit(p, i) = c.suit;
+        g.s().HandRank(p, i) = c.rank;
+      }
     }
   }
   int Table() const { return Attr(t.game.s.SchemeFg(2), t.game.s.SchemeBg(2)); }
@@ -105,6 +118,71 @@ TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
     EXPECT_EQ(t.Attr(19, 77), Table()) << name;
     // One column of table between neighbouring slots.
     for (int slot = 1; slot < 9; ++slot) EXPECT_TRUE(IsBare(17, 8 * slot + 4, 1, 5)) << name;
+  }
+}
+
+// The hands are drawn before every move, and a slot that still shows its card is left alone:
+// whatever changed on the screen or in the record since the last drawing, the slots must come
+// out as a first drawing of the same record shows them.
+TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
+  struct Case {
+    const char* name;
+    std::function<void(HeadlessGame&)> change;
+  };
+  const auto print_at = [](int row, int column) {
+    return [row, column](HeadlessGame& g) {
+      g.con.Locate(row, column);
+      g.con.Print("x");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a human card written on", print_at(19, 14)},
+      {"a computer back written on", print_at(9, 61)},
+      {"an empty slot written on", print_at(21, 75)},
+      {"the whole screen restored from a copy older than the last drawing",
+       [](HeadlessGame& g) {
+         ScreenCells before;
+         g.con.SaveVideo(before);
+         g.s().HandRank(HUMAN, 3) = 9;
+         DrawHands(g.game);
+         g.con.RestoreVideo(before);
+       }},
+      {"a card of the hand changed", [](HeadlessGame& g) { g.s().HandRank(HUMAN, 3) = 9; }},
+      {"the hand scrolled",
+       [](HeadlessGame& g) {
+         g.s().HandCount(HUMAN) = 12;
+         g.s().ScrollOffset = 3;
+       }},
+      {"a suit's colour changed", [](HeadlessGame& g) { g.s().SuitColor(1) = 12; }},
+      {"a suit's symbol changed", [](HeadlessGame& g) { g.s().SuitSymbol(1) = 'S'; }},
+      {"the table's colours changed", [](HeadlessGame& g) { g.s().SchemeBg(2) = 3; }},
+  };
+  for (const auto& c : cases) {
+    HeadlessGame shown;
+    shown.s() = t.s();
+    SetHandsOf(shown, 12);
+    DrawGameScreen(shown.game);
+    shown.s().HandCount(HUMAN) = 8;
+    DrawHands(shown.game);
+    c.change(shown);
+    DrawHands(shown.game);
+
+    HeadlessGame first;
+    first.s() = shown.s();
+    DrawGameScreen(first.game);
+    DrawHands(first.game);
+    for (const int row : {5, 17}) {
+      for (int slot = 1; slot <= 9; ++slot) {
+        for (int r = row; r < row + 5; ++r) {
+          EXPECT_EQ(shown.Text(r, 8 * slot - 3, 7), first.Text(r, 8 * slot - 3, 7))
+              << c.name << ", row " << r << ", slot " << slot;
+          for (int column = 8 * slot - 3; column < 8 * slot + 4; ++column) {
+            EXPECT_EQ(shown.Attr(r, column), first.Attr(r, column))
+                << c.name << ", row " << r << ", column " << column;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -106,6 +106,13 @@ class Screen {
   // Changes whenever a cell changes (once per write that changed any), so a back end can tell
   // whether anything needs sending.
   std::uint64_t Version() const { return version_; }
+  // Changes whenever a cell of row `row` changes (or may have: a whole-screen copy counts for
+  // every row), so drawing code can tell that a row still shows what it drew there.
+  std::uint64_t RowVersion(int row) const {
+    TORVEL_ASSERT(row >= 1 && row <= kRows);
+    return row_versions_[static_cast<std::size_t>(row < 1 ? 0
+                                                          : (row > kRows ? kRows - 1 : row - 1))];
+  }
 
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
@@ -129,7 +136,10 @@ class Screen {
         cell[k] = value;
       }
     }
-    if (changed) ++version_;
+    if (changed) {
+      ++version_;
+      ++row_versions_[static_cast<std::size_t>(row_ - 1)];
+    }
     column_ += static_cast<int>(count);
   }
   // Four codes into four cells of `attributes`; whether any of them changed.
@@ -163,13 +173,18 @@ class Screen {
     constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
     bool changed = false;
     for (int k = 0; k < Height; ++k, cell += kColumns, from += step) {
-      changed |= std::memcmp(cell, from, kRowBytes) != 0;
-      std::memcpy(cell, from, kRowBytes);
+      if (std::memcmp(cell, from, kRowBytes) != 0) {
+        std::memcpy(cell, from, kRowBytes);
+        ++row_versions_[static_cast<std::size_t>(row - 1 + k)];
+        changed = true;
+      }
     }
     if (changed) ++version_;
   }
   void PutWrapping(std::string_view codes);
   void ScrollUp();
+  // Counts a change on every row from `first_row` to `last_row`.
+  void RowsChanged(int first_row, int last_row);
   // Writes `count` cells from `index` on, counting a change when any of them differs.
   void Fill(int index, int count, std::uint16_t cell);
 
@@ -178,6 +193,7 @@ class Screen {
   int row_ = 1;
   int column_ = 1;  // 81 while a wrap is pending after writing column 80
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kRows> row_versions_{};
 };
 
 }  // namespace torvel

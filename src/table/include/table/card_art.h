@@ -1,6 +1,8 @@
 // The four card-sized pictures, each drawn with its top left corner at the cursor.
 #pragma once
 
+#include <cstdint>
+
 #include "display/display.h"
 #include "record/game_state.h"
 
@@ -12,6 +14,12 @@ void DrawCardBack(Game& g);
 void EraseCard(Game& g);
 // The double-line frame over a drawn card, leaving its inside.
 void DrawSelectionFrame(Game& g);
+
+// What tells the pictures apart, for PlaceNotes: two pictures with the same key (never 0) have
+// the same cells.
+std::uint64_t CardFaceKey(const Game& g, int suit, int rank);
+std::uint64_t CardBackKey();
+std::uint64_t EmptyPlaceKey(const Game& g);
 
 // A card place flashing `times` times at (row, column): `first()` drawn there, 0.1 s, `second()`
 // drawn there, 0.1 s. A template, so that a flash costs no wrapped function calls.
