@@ -29,6 +29,7 @@ void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
 void DrawRow(Game& g, int p) {
   const auto& s = g.s;
   auto& notes = g.con.place_notes();
+  const bool intact = notes.Intact(HandRow(p), HandRow(p) + kCardRows - 1);
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int i = (s.ScrollOffset - 1) * (p - 1) + slot;
     const bool empty = i > s.HandCount(p);
@@ -36,7 +37,7 @@ void DrawRow(Game& g, int p) {
                               : p == COMPUTER ? CardBackKey()
                                               : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
     const int place = (p - 1) * kSlots + slot - 1;
-    if (notes.Shows(place, HandRow(p), HandRow(p) + kCardRows - 1, key)) continue;
+    if (intact && notes.Holds(place, key)) continue;
     LocateHidden(g, HandRow(p), SlotColumn(slot));
     if (empty) {
       EraseCard(g);

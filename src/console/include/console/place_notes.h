@@ -12,9 +12,10 @@
 namespace torvel {
 
 // A pass draws places that never overlap one another. It begins with Open; then for each
-// place either Shows says it still shows `key`, or the pass draws it and Notes the key; it
-// ends with Seal. A note holds as long as none of its place's rows changes between the pass's
-// Seal and the next one's Open: any write there, by anyone, has the place drawn again.
+// place, either its rows are Intact and the place Holds the key of what is to be drawn there,
+// or the pass draws it and Notes the key; it ends with Seal. A note holds as long as none of
+// its place's rows changes between the pass's Seal and the next one's Open: any write there, by
+// anyone, has the place drawn again.
 class PlaceNotes {
  public:
   static constexpr int kPlaces = 32;
@@ -26,18 +27,20 @@ class PlaceNotes {
       intact_[k] = screen.RowVersion(row) == sealed_[k];
     }
   }
-  // Whether place `place`, on rows `first_row` to `last_row`, was drawn with `key` (never 0)
-  // and none of those rows had changed when the pass began.
-  TORVEL_NO_COVERAGE bool Shows(int place, int first_row, int last_row, std::uint64_t key) const {
-    TORVEL_ASSERT(place >= 0 && place < kPlaces && first_row >= 1 && last_row <= kRows);
-    if (place < 0 || place >= kPlaces || first_row < 1 || last_row > kRows ||
-        keys_[static_cast<std::size_t>(place)] != key) {
-      return false;
-    }
+  // Whether none of rows `first_row` to `last_row` had changed when the pass began.
+  TORVEL_NO_COVERAGE bool Intact(int first_row, int last_row) const {
+    TORVEL_ASSERT(first_row >= 1 && last_row <= kRows);
+    if (first_row < 1 || last_row > kRows) return false;
     for (int row = first_row; row <= last_row; ++row) {
       if (!intact_[static_cast<std::size_t>(row - 1)]) return false;
     }
     return true;
+  }
+  // Whether place `place` was last drawn with `key` (never 0). It still shows that when its
+  // rows are Intact.
+  TORVEL_NO_COVERAGE bool Holds(int place, std::uint64_t key) const {
+    TORVEL_ASSERT(place >= 0 && place < kPlaces);
+    return place >= 0 && place < kPlaces && keys_[static_cast<std::size_t>(place)] == key;
   }
   // Place `place` has just been drawn with what `key` stands for.
   TORVEL_NO_COVERAGE void Note(int place, std::uint64_t key) {
