@@ -1,5 +1,7 @@
 #include "table/hands.h"
 
+#include <cstdint>
+
 #include "console/cp437.h"
 #include "console/text.h"
 #include "display/display.h"
@@ -79,12 +81,52 @@ void DrawPenaltyBox(Game& g) {
   }
 }
 
-void DrawArrows(Game& g) {
-  const auto& s = g.s;
+void DrawComputerArrow(Game& g, bool right) {
   SetScheme(g, 2);
-  PrintCodesAt(g, kComputerArrowRow, kRightArrowColumn, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
-  PrintCodesAt(g, kHumanArrowRow, kRightArrowColumn, HumanCardsRight(s) ? ">" : " ");
-  PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, HumanCardsLeft(s) ? "<" : " ");
+  PrintCodesAt(g, kComputerArrowRow, kRightArrowColumn, right ? ">" : " ");
+}
+
+void DrawHumanArrows(Game& g, bool left, bool right) {
+  SetScheme(g, 2);
+  PrintCodesAt(g, kHumanArrowRow, kRightArrowColumn, right ? ">" : " ");
+  PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, left ? "<" : " ");
+}
+
+// The places of the table's notes besides the 18 slots (0-17), with their keys: the kind in
+// the low byte, then what the cells are made of.
+enum ExtraPlace {
+  kSuitBoxPlace = 2 * kSlots,
+  kPenaltyBoxPlace,
+  kComputerArrowPlace,
+  kHumanArrowsPlace
+};
+
+std::uint64_t TableInk(const Game& g) {
+  return MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
+}
+
+std::uint64_t SuitBoxKey(const Game& g) {
+  const int suit = g.s.SuitRequested;
+  if (suit == 0) return 2 | TableInk(g) << 8;
+  return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
+         static_cast<std::uint64_t>(MakeAttribute(g.s.SuitColor(suit), 0)) << 24 |
+         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 32;
+}
+
+std::uint64_t PenaltyBoxKey(const Game& g) {
+  if (g.s.PenaltyCount <= 0) return 2 | TableInk(g) << 8;
+  return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.PenaltyCount)) << 8 |
+         static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
+}
+
+// `draw` draws place `place` on rows `first_row` to `last_row`, unless it still shows `key`.
+template <typename Draw>
+void DrawPlace(Game& g, int place, int first_row, int last_row, std::uint64_t key,
+               const Draw& draw) {
+  auto& notes = g.con.place_notes();
+  if (notes.Intact(first_row, last_row) && notes.Holds(place, key)) return;
+  draw();
+  notes.Note(place, key);
 }
 
 }  // namespace
@@ -98,13 +140,24 @@ bool HumanCardsRight(const GameState& s) {
 }
 
 void DrawHands(Game& g) {
-  // Nothing else drawn here overlaps a slot of the rows, so the notes hold to the end.
+  // None of the places drawn here overlaps another, so the notes hold to the end.
   g.con.place_notes().Open(g.con.screen());
   DrawRow(g, COMPUTER);
   DrawRow(g, HUMAN);
-  DrawSuitBox(g);
-  DrawPenaltyBox(g);
-  DrawArrows(g);
+  DrawPlace(g, kSuitBoxPlace, kSuitBoxRow, kSuitBoxRow + 2, SuitBoxKey(g),
+            [&g] { DrawSuitBox(g); });
+  DrawPlace(g, kPenaltyBoxPlace, kPenaltyBoxRow, kPenaltyBoxRow, PenaltyBoxKey(g),
+            [&g] { DrawPenaltyBox(g); });
+  const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
+  DrawPlace(g, kComputerArrowPlace, kComputerArrowRow, kComputerArrowRow,
+            1 | static_cast<std::uint64_t>(computer_right) << 8 | TableInk(g) << 16,
+            [&] { DrawComputerArrow(g, computer_right); });
+  const bool left = HumanCardsLeft(g.s);
+  const bool right = HumanCardsRight(g.s);
+  DrawPlace(g, kHumanArrowsPlace, kHumanArrowRow, kHumanArrowRow,
+            1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
+                TableInk(g) << 16,
+            [&] { DrawHumanArrows(g, left, right); });
   LocateHidden(g, kOpenCardRow, kOpenCardColumn);
   DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
   LocateHidden(g, kPotRow, kPotColumn);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,9 +122,9 @@ TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
   }
 }
 
-// The hands are drawn before every move, and a slot that still shows its card is left alone:
-// whatever changed on the screen or in the record since the last drawing, the slots must come
-// out as a first drawing of the same record shows them.
+// The hands are drawn before every move, and a place (a slot, a box, an arrow) that still shows
+// what belongs there is left alone: whatever changed on the screen or in the record since the
+// last drawing, every place must come out as a first drawing of the same record shows it.
 TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
   struct Case {
     const char* name;
@@ -156,7 +157,18 @@ TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
       {"a suit's colour changed", [](HeadlessGame& g) { g.s().SuitColor(1) = 12; }},
       {"a suit's symbol changed", [](HeadlessGame& g) { g.s().SuitSymbol(1) = 'S'; }},
       {"the table's colours changed", [](HeadlessGame& g) { g.s().SchemeBg(2) = 3; }},
+      {"a suit requested", [](HeadlessGame& g) { g.s().SuitRequested = 3; }},
+      {"a penalty pending", [](HeadlessGame& g) { g.s().PenaltyCount = 4; }},
+      {"the suit box written on", print_at(13, 27)},
+      {"the penalty box written on", print_at(13, 55)},
+      {"an arrow written on", print_at(19, 3)},
   };
+  // Each drawn place, as (row, column, width, height).
+  std::vector<std::array<int, 4>> places = {
+      {12, 25, 5, 3}, {13, 52, 10, 1}, {7, 77, 1, 1}, {19, 3, 1, 1}, {19, 77, 1, 1}};
+  for (const int row : {5, 17}) {
+    for (int slot = 1; slot <= 9; ++slot) places.push_back({row, 8 * slot - 3, 7, 5});
+  }
   for (const auto& c : cases) {
     HeadlessGame shown;
     shown.s() = t.s();
@@ -171,15 +183,13 @@ TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
     first.s() = shown.s();
     DrawGameScreen(first.game);
     DrawHands(first.game);
-    for (const int row : {5, 17}) {
-      for (int slot = 1; slot <= 9; ++slot) {
-        for (int r = row; r < row + 5; ++r) {
-          EXPECT_EQ(shown.Text(r, 8 * slot - 3, 7), first.Text(r, 8 * slot - 3, 7))
-              << c.name << ", row " << r << ", slot " << slot;
-          for (int column = 8 * slot - 3; column < 8 * slot + 4; ++column) {
-            EXPECT_EQ(shown.Attr(r, column), first.Attr(r, column))
-                << c.name << ", row " << r << ", column " << column;
-          }
+    for (const auto& [row, column, width, height] : places) {
+      for (int r = row; r < row + height; ++r) {
+        EXPECT_EQ(shown.Text(r, column, width), first.Text(r, column, width))
+            << c.name << ", row " << r << ", column " << column;
+        for (int k = column; k < column + width; ++k) {
+          EXPECT_EQ(shown.Attr(r, k), first.Attr(r, k))
+              << c.name << ", row " << r << ", column " << k;
         }
       }
     }
