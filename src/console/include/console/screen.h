@@ -65,10 +65,9 @@ class Screen {
   }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_ > kColumns ? kColumns : column_; }
-  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does. The drawing
-  // code writes some 100,000 cells a round, nearly all of them short runs that fit the row and
-  // leave the cell as it was (the whole table is repainted before every move), so that case is
-  // written here, where the caller's constant lengths let the compiler unroll it.
+  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does. Nearly all
+  // texts are short runs that fit the row, so that case is written here, where the caller's
+  // constant lengths let the compiler unroll it.
   TORVEL_NO_COVERAGE void PutCodes(std::string_view codes) {
     if (column_ + static_cast<int>(codes.size()) <= kColumns + 1) {
       PutRun(reinterpret_cast<const std::uint8_t*>(codes.data()), codes.size());
