@@ -4,6 +4,7 @@
 // selected card blinks (what an ideal terminal update would send).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,19 +20,14 @@
 namespace torvel {
 namespace {
 
-// Whether row `row` shows the ASCII text `text`, compared code by code in the cells themselves
-// so that reading the screen costs the player next to nothing.
+// Whether row `row` shows the ASCII text `text`: the row's codes read off the cells, then
+// searched as a string, so that reading the screen costs the player next to nothing.
 bool RowHas(const Screen& screen, int row, std::string_view text) {
   const auto* cells = screen.Cells().data() + (row - 1) * kColumns;
-  const int last = kColumns - static_cast<int>(text.size());
-  for (int start = 0; start <= last; ++start) {
-    std::size_t k = 0;
-    while (k < text.size() &&
-           (cells[start + static_cast<int>(k)] & 0xFF) == static_cast<std::uint8_t>(text[k]))
-      ++k;
-    if (k == text.size()) return true;
-  }
-  return false;
+  std::array<char, kColumns> codes;
+  for (int column = 0; column < kColumns; ++column)
+    codes[column] = static_cast<char>(cells[column]);
+  return std::string_view(codes.data(), codes.size()).find(text) != std::string_view::npos;
 }
 
 // Plays whole rounds: the first card that may be laid, else the space bar; Enter in the suit
@@ -54,6 +50,9 @@ class ScriptedPlayer : public HeadlessBackend {
   std::string NextKey() {
     const Screen& screen = game_->con.screen();
     const bool done = rounds_played_ >= rounds_wanted_;
+    // The move's prompt first: it is what the player sees most, and never together with the
+    // other questions below.
+    if (RowHas(screen, 23, "Kies een kaart")) return testing::FirstLegalCardKey(game_->s);
     if (RowHas(screen, 13, "Spel afbreken?")) return done ? "J" : "N";
     if (RowHas(screen, 20, "Kies een mogelijkheid")) return done ? "9" : "1";
     if (RowHas(screen, 23, "Kies een nieuwe kleur")) return kKeyEnter;
@@ -61,7 +60,6 @@ class ScriptedPlayer : public HeadlessBackend {
       ++rounds_played_;
       return rounds_played_ >= rounds_wanted_ ? kKeyEsc : kKeyEnter;
     }
-    if (RowHas(screen, 23, "Kies een kaart")) return testing::FirstLegalCardKey(game_->s);
     return {};
   }
 

@@ -1,17 +1,6 @@
 #include "console/clock.h"
 
 namespace torvel {
-namespace {
-
-std::int64_t DayMs(std::int64_t ms) {
-  return ((ms % kMsPerDay) + kMsPerDay) % kMsPerDay;
-}
-
-}  // namespace
-
-std::int64_t TicksAt(std::int64_t ms) {
-  return DayMs(ms) * kTicksPerDay / kMsPerDay;
-}
 
 int MsToNextTick(std::int64_t ms) {
   const std::int64_t day_ms = DayMs(ms);
@@ -21,15 +10,6 @@ int MsToNextTick(std::int64_t ms) {
   const std::int64_t at = (next_tick * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
   const std::int64_t wait = at - day_ms;
   return wait < 1 ? 1 : static_cast<int>(wait);
-}
-
-std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
-  if (changes <= 0) return 0;
-  const std::int64_t day_ms = DayMs(ms);
-  // Counted on past midnight: the wrap to tick 0 is one more change, as a stepping clock sees.
-  const std::int64_t tick = day_ms * kTicksPerDay / kMsPerDay + changes;
-  const std::int64_t at = (tick * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
-  return at - day_ms;
 }
 
 int PauseTicks(double seconds) {

@@ -39,7 +39,7 @@ std::string HeadlessBackend::PollKey() {
 }
 
 std::int64_t HeadlessBackend::NowMs() {
-  return (start_ms_ + elapsed_ms_) % kMsPerDay;
+  return DayNowMs();
 }
 
 void HeadlessBackend::Wait(int ms, WaitKind kind) {
@@ -113,12 +113,13 @@ void HeadlessBackend::WaitWithoutLimit() {
 }
 
 void HeadlessBackend::SitOutTicks(std::int64_t from_tick, int changes) {
-  if (TicksAt(NowMs()) != from_tick) {
+  const std::int64_t now = DayNowMs();
+  if (TicksAt(now) != from_tick) {
     // The tick changed since the pause began: count as a stepping clock does.
     Backend::SitOutTicks(from_tick, changes);
     return;
   }
-  elapsed_ms_ += MsUntilTickChanges(NowMs(), changes);
+  elapsed_ms_ += MsUntilTickChanges(now, changes);
   ReleaseTimed();
 }
 

@@ -9,10 +9,6 @@
 namespace torvel {
 namespace {
 
-constexpr std::uint16_t MakeCell(std::uint8_t code, std::uint8_t attribute) {
-  return static_cast<std::uint16_t>(code | (attribute << 8));
-}
-
 int Clamp(int value, int low, int high) {
   return value < low ? low : (value > high ? high : value);
 }
@@ -57,6 +53,7 @@ void Screen::ScrollUp() {
   if (std::memcmp(cells_.data(), cells_.data() + kColumns, kMoved * sizeof(std::uint16_t)) != 0) {
     std::memmove(cells_.data(), cells_.data() + kColumns, kMoved * sizeof(std::uint16_t));
     ++version_;
+    RowsChanged(1, kRows - 2);
   }
   Fill((kRows - 2) * kColumns, kColumns, MakeCell(' ', attribute_));
 }
@@ -68,7 +65,15 @@ void Screen::Fill(int index, int count, std::uint16_t cell) {
     changed |= static_cast<std::uint16_t>(slot[k] ^ cell);
     slot[k] = cell;
   }
-  if (changed != 0) ++version_;
+  if (changed != 0) {
+    ++version_;
+    RowsChanged(index / kColumns + 1, (index + count - 1) / kColumns + 1);
+  }
+}
+
+void Screen::RowsChanged(int first_row, int last_row) {
+  for (int row = first_row; row <= last_row; ++row)
+    ++row_versions_[static_cast<std::size_t>(row - 1)];
 }
 
 std::uint8_t Screen::CharAt(int row, int column) const {
@@ -87,6 +92,7 @@ void Screen::RestoreVideo(const ScreenCells& buffer) {
   if (buffer == cells_) return;
   cells_ = buffer;
   ++version_;
+  RowsChanged(1, kRows);
 }
 
 std::string Screen::RowText(int row) const {

@@ -41,10 +41,6 @@ void Click(Game& g) {
   g.con.Click(200, 2);
 }
 
-void SetScheme(Game& g, int scheme) {
-  g.con.SetColor(g.s.SchemeFg(scheme), g.s.SchemeBg(scheme));
-}
-
 bool IsMonochrome(const Game& g) {
   return g.s.VideoSegment == Adapter::kMonochrome;
 }
@@ -55,11 +51,6 @@ void SetSchemeOrWhite(Game& g, int scheme) {
   } else {
     SetScheme(g, scheme);
   }
-}
-
-void LocateHidden(Game& g, int row, int column) {
-  g.con.Locate(row, column);
-  g.con.HideCursor();
 }
 
 void PrintAt(Game& g, int row, int column, std::string_view text) {

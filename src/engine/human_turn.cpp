@@ -6,7 +6,6 @@
 
 #include "confirm/confirm.h"
 #include "console/keys.h"
-#include "console/text.h"
 #include "deal/pot.h"
 #include "display/display.h"
 #include "engine/play_card.h"
@@ -34,6 +33,9 @@ void DrawSelectedFace(Game& g) {
   const int i = SelectedPosition(g.s);
   DrawCardFace(g, g.s.HandSuit(HUMAN, i), g.s.HandRank(HUMAN, i));
 }
+
+// The prompt's place is wiped this wide, which covers the longest of them.
+constexpr int kPromptEraserColumns = 50;
 
 std::string_view PromptFor(int space_action) {
   switch (space_action) {
@@ -180,9 +182,10 @@ HumanStep HumanTurn(Game& g, double& blink_time) {
   for (;;) {
     DrainKeys(g);
     if (g.s.AbortFlag == 1) return HumanStep::kAbort;
-    ShowPrompt(g, PromptFor(g.s.SpaceAction));
+    // The prompts are plain ASCII, the same in CP437.
+    ShowPromptCodes(g, PromptFor(g.s.SpaceAction));
     const MouseAction read = BlinkUntilKey(g, blink_time);
-    ShowPrompt(g, Repeat("─", 50));
+    ErasePrompt(g, kPromptEraserColumns);
     // A click on a card or an arrow first makes its slot the selected one.
     if (read.select != 0) g.s.CursorSlot = static_cast<Int>(read.select);
     const HumanStep step = ActOnKey(g, read.key);

@@ -87,10 +87,7 @@ void AnnounceWinner(Game& g) {
   auto& s = g.s;
   const bool human_won = s.HandCount(HUMAN) == 0;
   const int first_row = HandRow(human_won ? HUMAN : COMPUTER);
-  SetScheme(g, 2);
-  for (int row = first_row; row < first_row + kCardRows; ++row) {
-    PrintAt(g, row, 2, "│" + Repeat(" ", 76) + "│");
-  }
+  for (int row = first_row; row < first_row + kCardRows; ++row) ClearTableRow(g, row);
   // The winner's colour: white on black on a monochrome adapter, otherwise scheme 4.
   SetSchemeOrWhite(g, 4);
   if (human_won) {

@@ -34,6 +34,13 @@ void SortHands(GameState& s) {
     const int n = count < 0 ? 0 : (count > kPackSize ? kPackSize : count);
     Int* const suit = s.HandSuit.row(p).data() - 1;  // indexed from 1, as the record is
     Int* const rank = s.HandRank.row(p).data() - 1;
+    // A hand is sorted again after every change, so it is nearly always in order already, and
+    // then the exchange sort below would swap nothing: one pass finds that out.
+    bool in_order = true;
+    for (int i = 2; i <= n && in_order; ++i) {
+      in_order = suit[i] < suit[i - 1] || (suit[i] == suit[i - 1] && rank[i] <= rank[i - 1]);
+    }
+    if (in_order) continue;
     for (int i = 1; i <= n - 1; ++i) {
       for (int j = i + 1; j <= n; ++j) {
         if (suit[j] > suit[i]) {

@@ -1,15 +1,19 @@
 #include "table/card_art.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/screen.h"
 #include "display/display.h"
 #include "table/geometry.h"
 
 namespace torvel {
 
 namespace {
+
+using CardPicture = CellPicture<kCardColumns, kCardRows>;
 
 constexpr std::array<std::string_view, 14> kRankLabels = {
     "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  ", "  8  ",
@@ -21,10 +25,39 @@ constexpr Cp437Text kFaceSide{"│     │"};
 constexpr Cp437Text kFaceBottom{"└─────┘"};
 constexpr Cp437Text kClubBottom{"└═════┘"};
 constexpr Cp437Text kBack{"▓▓▓▓▓▓▓"};
-constexpr Cp437Text kBlank{"       "};
 constexpr Cp437Text kFrameTop{"╔═════╗"};
 constexpr Cp437Text kFrameSide{"║"};
 constexpr Cp437Text kFrameBottom{"╚═════╝"};
+
+// A whole card picture from its five lines of codes, every cell in `attribute`.
+consteval CardPicture PictureOf(std::array<std::string_view, kCardRows> lines,
+                                std::uint8_t attribute) {
+  CardPicture picture;
+  for (int row = 0; row < kCardRows; ++row) {
+    const std::string_view line = lines[static_cast<std::size_t>(row)];
+    if (line.size() != kCardColumns) throw "a card line is 7 columns wide";
+    for (int column = 0; column < kCardColumns; ++column) {
+      const auto code = static_cast<std::uint8_t>(line[static_cast<std::size_t>(column)]);
+      picture.At(row, column) = MakeCell(code, attribute);
+    }
+  }
+  return picture;
+}
+
+// A face's white frame, empty inside: the suit and the rank go in when it is drawn. Clubs have
+// a double bottom edge.
+constexpr CardPicture kFace = PictureOf(
+    {kFaceTop.view(), kFaceSide.view(), kFaceSide.view(), kFaceSide.view(), kFaceBottom.view()},
+    MakeAttribute(15, 0));
+constexpr CardPicture kClubFace = PictureOf(
+    {kFaceTop.view(), kFaceSide.view(), kFaceSide.view(), kFaceSide.view(), kClubBottom.view()},
+    MakeAttribute(15, 0));
+// Fixed colours: the back does not follow the schemes.
+constexpr int kBackForeground = 15;
+constexpr int kBackBackground = 4;
+constexpr CardPicture kBackPicture =
+    PictureOf({kBack.view(), kBack.view(), kBack.view(), kBack.view(), kBack.view()},
+              MakeAttribute(kBackForeground, kBackBackground));
 
 // Prints CP437 codes; the rank labels are plain ASCII, which is the same in CP437.
 void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
@@ -34,52 +67,62 @@ void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
 
 }  // namespace
 
+// Each picture is drawn whole; the cursor and the colour end as they would after writing its
+// lines one by one (the frame, then the suit and the rank in the suit's colour).
 void DrawCardFace(Game& g, int suit, int rank) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
-  g.con.SetColor(15, 0);
-  PrintCodesAt(g, r, c, kFaceTop.view());
-  for (int k = 1; k <= 3; ++k) PrintCodesAt(g, r + k, c, kFaceSide.view());
-  PrintCodesAt(g, r + 4, c, suit == kClubs ? kClubBottom.view() : kFaceBottom.view());
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
-  LocateHidden(g, r + 1, c + 3);
-  g.con.PrintCode(g.s.SuitSymbol(suit));
+  const std::uint8_t ink = g.con.screen().Attribute();
+  CardPicture face = suit == kClubs ? kClubFace : kFace;
+  face.At(1, 3) = MakeCell(g.s.SuitSymbol(suit), ink);
+  int end_row = r + 1;
+  int end_column = c + 4;
   if (rank >= 1 && rank <= static_cast<int>(kRankLabels.size())) {
-    PrintCodesAt(g, r + 3, c + 1, kRankLabels[static_cast<std::size_t>(rank - 1)]);
+    const std::string_view label = kRankLabels[static_cast<std::size_t>(rank - 1)];
+    for (int k = 0; k < 5; ++k) {
+      face.At(3, 1 + k) =
+          MakeCell(static_cast<std::uint8_t>(label[static_cast<std::size_t>(k)]), ink);
+    }
+    end_row = r + 3;
+    end_column = c + 6;
   }
+  g.con.DrawPicture(r, c, face);
+  LocateHidden(g, end_row, end_column);
 }
 
 void DrawCardBack(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
-  for (int k = 0; k < kCardRows; ++k) {
-    // Fixed colours: the back does not follow the schemes.
-    g.con.SetColor(15, 4);
-    PrintCodesAt(g, r + k, c, kBack.view());
-  }
+  g.con.SetColor(kBackForeground, kBackBackground);
+  g.con.DrawPicture(r, c, kBackPicture);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
 void EraseCard(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
-  for (int k = 0; k < kCardRows; ++k) {
-    SetScheme(g, 2);
-    PrintCodesAt(g, r + k, c, kBlank.view());
-  }
+  SetScheme(g, 2);
+  g.con.BlankArea<kCardColumns, kCardRows>(r, c);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
-void FlashCardPlace(Game& g, int row, int column, int times, const std::function<void()>& first,
-                    const std::function<void()>& second) {
-  constexpr double kFlashSeconds = 0.1;
-  for (int k = 0; k < times; ++k) {
-    LocateHidden(g, row, column);
-    first();
-    g.con.Pause(kFlashSeconds);
-    LocateHidden(g, row, column);
-    second();
-    g.con.Pause(kFlashSeconds);
-  }
+// The kind of picture in the low byte, then what its cells are made of.
+std::uint64_t CardFaceKey(const Game& g, int suit, int rank) {
+  const std::uint64_t ink = MakeAttribute(g.s.SuitColor(suit), 0);
+  return 3 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(rank)) << 24 | ink << 40 |
+         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 48;
+}
+
+std::uint64_t CardBackKey() {
+  return 2;
+}
+
+std::uint64_t EmptyPlaceKey(const Game& g) {
+  const std::uint64_t table = MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
+  return 1 | table << 8;
 }
 
 void DrawSelectionFrame(Game& g) {

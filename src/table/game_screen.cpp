@@ -1,5 +1,8 @@
 #include "table/game_screen.h"
 
+#include <algorithm>
+
+#include "console/cp437.h"
 #include "console/text.h"
 #include "display/display.h"
 #include "table/geometry.h"
@@ -12,7 +15,15 @@ constexpr std::string_view kTitle = "      Torvel      ";
 // The caption beside the title: exactly 18 columns.
 constexpr std::string_view kCaption = "   Kaartspel      ";
 
-// Characters, not bytes: the prompts and erasers are UTF-8 with one column per glyph.
+// The table's frame, columns 2-79 of rows 3-23, as CP437 codes.
+constexpr int kTableColumns = 78;
+constexpr Cp437Row<kTableColumns> kTableTop{"┌", "─", "┐"};
+constexpr Cp437Row<kTableColumns> kTableSide{"│", " ", "│"};
+constexpr Cp437Row<kTableColumns> kTableBottom{"└", "─", "┘"};
+// The bottom edge under the prompts: as much of it as a prompt covered.
+constexpr Cp437Row<kTableColumns> kEdge{"─", "─", "─"};
+
+// Characters, not bytes: the prompts are UTF-8 with one column per glyph.
 int GlyphCount(std::string_view text) {
   int count = 0;
   for (const char byte : text) {
@@ -43,10 +54,17 @@ void DrawGameScreen(Game& g) {
 
 void ClearTable(Game& g) {
   SetScheme(g, 2);
-  PrintAt(g, 3, 2, "┌" + Repeat("─", 76) + "┐");
-  const std::string side = "│" + Repeat(" ", 76) + "│";
-  for (int row = 4; row <= 22; ++row) PrintAt(g, row, 2, side);
-  PrintAt(g, 23, 2, "└" + Repeat("─", 76) + "┘");
+  LocateHidden(g, 3, 2);
+  g.con.PrintCodes(kTableTop.view());
+  for (int row = 4; row <= 22; ++row) ClearTableRow(g, row);
+  LocateHidden(g, 23, 2);
+  g.con.PrintCodes(kTableBottom.view());
+}
+
+void ClearTableRow(Game& g, int row) {
+  SetScheme(g, 2);
+  LocateHidden(g, row, 2);
+  g.con.PrintCodes(kTableSide.view());
 }
 
 void ShowPrompt(Game& g, std::string_view text) {
@@ -54,9 +72,24 @@ void ShowPrompt(Game& g, std::string_view text) {
   PrintAt(g, kPromptRow, PromptArea(text).left, text);
 }
 
+void ShowPromptCodes(Game& g, std::string_view codes) {
+  SetScheme(g, 2);
+  LocateHidden(g, kPromptRow, kPromptCentre - static_cast<int>(codes.size()) / 2);
+  g.con.PrintCodes(codes);
+}
+
+void ErasePrompt(Game& g, int columns) {
+  TORVEL_ASSERT(columns >= 0 && columns <= kTableColumns);
+  const int count = std::clamp(columns, 0, kTableColumns);
+  SetScheme(g, 2);
+  LocateHidden(g, kPromptRow, kPromptCentre - count / 2);
+  g.con.PrintCodes(kEdge.view().substr(0, static_cast<std::size_t>(count)));
+}
+
 CellArea PromptArea(std::string_view text) {
-  const int left = kPromptCentre - GlyphCount(text) / 2;
-  return {kPromptRow, left, kPromptRow, left + GlyphCount(text) - 1};
+  const int columns = GlyphCount(text);
+  const int left = kPromptCentre - columns / 2;
+  return {kPromptRow, left, kPromptRow, left + columns - 1};
 }
 
 }  // namespace torvel

@@ -1,5 +1,8 @@
 #include "table/hands.h"
 
+#include <cstdint>
+
+#include "console/cp437.h"
 #include "console/text.h"
 #include "display/display.h"
 #include "table/card_art.h"
@@ -9,19 +12,43 @@ namespace torvel {
 
 namespace {
 
+// The boxes' lines, converted once by the compiler: they are redrawn at every move.
+constexpr Cp437Text kSuitBoxTop{"┌───┐"};
+constexpr Cp437Text kSuitBoxSide{"│   │"};
+constexpr Cp437Text kSuitBoxBottom{"└───┘"};
+constexpr std::string_view kSuitBoxBlank = "     ";
+constexpr std::string_view kPenaltyBoxBlank = "          ";
+static_assert(kPenaltyBoxBlank.size() == kPenaltyBoxWidth);
+
+// CP437 codes at (row, column); plain ASCII is the same in CP437.
+void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
+  LocateHidden(g, row, column);
+  g.con.PrintCodes(codes);
+}
+
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
+// A slot that still shows its card (or its emptiness) is left as it is.
 void DrawRow(Game& g, int p) {
   const auto& s = g.s;
+  auto& notes = g.con.place_notes();
+  const bool intact = notes.Intact(HandRow(p), HandRow(p) + kCardRows - 1);
   for (int slot = 1; slot <= kSlots; ++slot) {
-    LocateHidden(g, HandRow(p), SlotColumn(slot));
     const int i = (s.ScrollOffset - 1) * (p - 1) + slot;
-    if (i > s.HandCount(p)) {
+    const bool empty = i > s.HandCount(p);
+    const std::uint64_t key = empty           ? EmptyPlaceKey(g)
+                              : p == COMPUTER ? CardBackKey()
+                                              : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
+    const int place = (p - 1) * kSlots + slot - 1;
+    if (intact && notes.Holds(place, key)) continue;
+    LocateHidden(g, HandRow(p), SlotColumn(slot));
+    if (empty) {
       EraseCard(g);
     } else if (p == COMPUTER) {
       DrawCardBack(g);
     } else {
       DrawCardFace(g, s.HandSuit(p, i), s.HandRank(p, i));
     }
+    notes.Note(place, key);
   }
 }
 
@@ -29,16 +56,16 @@ void DrawSuitBox(Game& g) {
   const auto& s = g.s;
   if (s.SuitRequested != 0) {
     g.con.SetColor(15, 0);
-    PrintAt(g, kSuitBoxRow, kSuitBoxColumn, "┌───┐");
-    PrintAt(g, kSuitBoxRow + 1, kSuitBoxColumn, "│   │");
-    PrintAt(g, kSuitBoxRow + 2, kSuitBoxColumn, "└───┘");
+    PrintCodesAt(g, kSuitBoxRow, kSuitBoxColumn, kSuitBoxTop.view());
+    PrintCodesAt(g, kSuitBoxRow + 1, kSuitBoxColumn, kSuitBoxSide.view());
+    PrintCodesAt(g, kSuitBoxRow + 2, kSuitBoxColumn, kSuitBoxBottom.view());
     g.con.SetColor(s.SuitColor(s.SuitRequested), 0);
     LocateHidden(g, kSuitBoxRow + 1, kSuitBoxColumn + 2);
     g.con.PrintCode(s.SuitSymbol(s.SuitRequested));
   } else {
     SetScheme(g, 2);
     for (int row = kSuitBoxRow; row <= kSuitBoxRow + 2; ++row) {
-      PrintAt(g, row, kSuitBoxColumn, "     ");
+      PrintCodesAt(g, row, kSuitBoxColumn, kSuitBoxBlank);
     }
   }
 }
@@ -50,16 +77,56 @@ void DrawPenaltyBox(Game& g) {
     PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, FormatNumber(s.PenaltyCount, 2) + " pakken ");
   } else {
     SetScheme(g, 2);
-    PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, Repeat(" ", kPenaltyBoxWidth));
+    PrintCodesAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxBlank);
   }
 }
 
-void DrawArrows(Game& g) {
-  const auto& s = g.s;
+void DrawComputerArrow(Game& g, bool right) {
   SetScheme(g, 2);
-  PrintAt(g, kComputerArrowRow, kRightArrowColumn, s.HandCount(COMPUTER) > kSlots ? ">" : " ");
-  PrintAt(g, kHumanArrowRow, kRightArrowColumn, HumanCardsRight(s) ? ">" : " ");
-  PrintAt(g, kHumanArrowRow, kLeftArrowColumn, HumanCardsLeft(s) ? "<" : " ");
+  PrintCodesAt(g, kComputerArrowRow, kRightArrowColumn, right ? ">" : " ");
+}
+
+void DrawHumanArrows(Game& g, bool left, bool right) {
+  SetScheme(g, 2);
+  PrintCodesAt(g, kHumanArrowRow, kRightArrowColumn, right ? ">" : " ");
+  PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, left ? "<" : " ");
+}
+
+// The places of the table's notes besides the 18 slots (0-17), with their keys: the kind in
+// the low byte, then what the cells are made of.
+enum ExtraPlace {
+  kSuitBoxPlace = 2 * kSlots,
+  kPenaltyBoxPlace,
+  kComputerArrowPlace,
+  kHumanArrowsPlace
+};
+
+std::uint64_t TableInk(const Game& g) {
+  return MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
+}
+
+std::uint64_t SuitBoxKey(const Game& g) {
+  const int suit = g.s.SuitRequested;
+  if (suit == 0) return 2 | TableInk(g) << 8;
+  return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
+         static_cast<std::uint64_t>(MakeAttribute(g.s.SuitColor(suit), 0)) << 24 |
+         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 32;
+}
+
+std::uint64_t PenaltyBoxKey(const Game& g) {
+  if (g.s.PenaltyCount <= 0) return 2 | TableInk(g) << 8;
+  return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.PenaltyCount)) << 8 |
+         static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
+}
+
+// `draw` draws place `place` on rows `first_row` to `last_row`, unless it still shows `key`.
+template <typename Draw>
+void DrawPlace(Game& g, int place, int first_row, int last_row, std::uint64_t key,
+               const Draw& draw) {
+  auto& notes = g.con.place_notes();
+  if (notes.Intact(first_row, last_row) && notes.Holds(place, key)) return;
+  draw();
+  notes.Note(place, key);
 }
 
 }  // namespace
@@ -73,11 +140,24 @@ bool HumanCardsRight(const GameState& s) {
 }
 
 void DrawHands(Game& g) {
+  // None of the places drawn here overlaps another, so the notes hold to the end.
+  g.con.place_notes().Open(g.con.screen());
   DrawRow(g, COMPUTER);
   DrawRow(g, HUMAN);
-  DrawSuitBox(g);
-  DrawPenaltyBox(g);
-  DrawArrows(g);
+  DrawPlace(g, kSuitBoxPlace, kSuitBoxRow, kSuitBoxRow + 2, SuitBoxKey(g),
+            [&g] { DrawSuitBox(g); });
+  DrawPlace(g, kPenaltyBoxPlace, kPenaltyBoxRow, kPenaltyBoxRow, PenaltyBoxKey(g),
+            [&g] { DrawPenaltyBox(g); });
+  const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
+  DrawPlace(g, kComputerArrowPlace, kComputerArrowRow, kComputerArrowRow,
+            1 | static_cast<std::uint64_t>(computer_right) << 8 | TableInk(g) << 16,
+            [&] { DrawComputerArrow(g, computer_right); });
+  const bool left = HumanCardsLeft(g.s);
+  const bool right = HumanCardsRight(g.s);
+  DrawPlace(g, kHumanArrowsPlace, kHumanArrowRow, kHumanArrowRow,
+            1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
+                TableInk(g) << 16,
+            [&] { DrawHumanArrows(g, left, right); });
   LocateHidden(g, kOpenCardRow, kOpenCardColumn);
   DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
   LocateHidden(g, kPotRow, kPotColumn);
@@ -86,6 +166,7 @@ void DrawHands(Game& g) {
   } else {
     EraseCard(g);
   }
+  g.con.place_notes().Seal(g.con.screen());
 }
 
 }  // namespace torvel

@@ -1,6 +1,6 @@
 #include "table/pass_bar.h"
 
-#include "console/text.h"
+#include "console/cp437.h"
 #include "display/display.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
@@ -12,6 +12,7 @@ namespace {
 constexpr int kInsideColumn = 3;
 constexpr int kInsideWidth = 76;
 constexpr double kStepSeconds = 0.1;
+constexpr Cp437Row<kInsideWidth> kBar{" ", " ", " "};
 
 // The hand position slot s shows: the human's row scrolls, the computer's never does.
 int SlotPosition(const GameState& s, int player, int slot) {
@@ -35,10 +36,10 @@ void RestoreRow(Game& g, int player) {
 
 void SweepRow(Game& g, int player) {
   g.con.Tone(80, 10);
-  const std::string bar = Repeat(" ", kInsideWidth);
   for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
     SetScheme(g, 2);
-    PrintAt(g, row, kInsideColumn, bar);
+    LocateHidden(g, row, kInsideColumn);
+    g.con.PrintCodes(kBar.view());
     g.con.Pause(kStepSeconds);
     RestoreRow(g, player);
   }

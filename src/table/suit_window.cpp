@@ -4,8 +4,8 @@
 #include <string>
 
 #include "confirm/confirm.h"
+#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/text.h"
 #include "display/display.h"
 #include "table/game_screen.h"
 
@@ -51,9 +51,15 @@ void DrawEdge(Game& g, int k, bool marker) {
 
 void DrawWindow(Game& g) {
   g.con.SetColor(15, 0);
-  PrintAt(g, kTop, kLeft, "┌" + Repeat("─", 12) + "┐");
-  PrintAt(g, kTop + 1, kLeft, "│" + Repeat(" ", 12) + "│");
-  PrintAt(g, kTop + 2, kLeft, "└" + Repeat("─", 12) + "┘");
+  static constexpr Cp437Row<kWidth> kWindowTop{"┌", "─", "┐"};
+  static constexpr Cp437Row<kWidth> kWindowMiddle{"│", " ", "│"};
+  static constexpr Cp437Row<kWidth> kWindowBottom{"└", "─", "┘"};
+  LocateHidden(g, kTop, kLeft);
+  g.con.PrintCodes(kWindowTop.view());
+  LocateHidden(g, kTop + 1, kLeft);
+  g.con.PrintCodes(kWindowMiddle.view());
+  LocateHidden(g, kTop + 2, kLeft);
+  g.con.PrintCodes(kWindowBottom.view());
 }
 
 // The blinking selection while no key is waiting: the symbol over the marker, then neither.
@@ -120,10 +126,14 @@ void ChooseSuitDialog(Game& g) {
       Click(g);
     }
   }
-  ShowPrompt(g, Repeat("─", 23));
+  ErasePrompt(g, 23);
   g.s.SuitRequested = static_cast<Int>(SuitAt(sel));
   SetScheme(g, 2);
-  for (int row = kTop; row <= kTop + 2; ++row) PrintAt(g, row, kLeft, Repeat(" ", kWidth));
+  static constexpr Cp437Row<kWidth> kBlank{" ", " ", " "};
+  for (int row = kTop; row <= kTop + 2; ++row) {
+    LocateHidden(g, row, kLeft);
+    g.con.PrintCodes(kBlank.view());
+  }
 }
 
 }  // namespace torvel

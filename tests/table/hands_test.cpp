@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,18 @@ class DrawHandsTest : public ::testing::Test {
       const Card c = DecodeCard(i);
       s.HandSuit(p, i) = c.suit;
       s.HandRank(p, i) = c.rank;
+    }
+  }
+  // Both hands of `g` hold cards 1.. of the pack, `count` of them (the human's count is set
+  // again by the caller).
+  static void SetHandsOf(HeadlessGame& g, int count) {
+    for (int p = 1; p <= 2; ++p) {
+      g.s().HandCount(p) = static_cast<Int>(count);
+      for (int i = 1; i <= count; ++i) {
+        const Card c = DecodeCard(i);
+        g.s().HandSuit(p, i) = c.suit;
+        g.s().HandRank(p, i) = c.rank;
+      }
     }
   }
   int Table() const { return Attr(t.game.s.SchemeFg(2), t.game.s.SchemeBg(2)); }
@@ -105,6 +119,80 @@ TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
     EXPECT_EQ(t.Attr(19, 77), Table()) << name;
     // One column of table between neighbouring slots.
     for (int slot = 1; slot < 9; ++slot) EXPECT_TRUE(IsBare(17, 8 * slot + 4, 1, 5)) << name;
+  }
+}
+
+// The hands are drawn before every move, and a place (a slot, a box, an arrow) that still shows
+// what belongs there is left alone: whatever changed on the screen or in the record since the
+// last drawing, every place must come out as a first drawing of the same record shows it.
+TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
+  struct Case {
+    const char* name;
+    std::function<void(HeadlessGame&)> change;
+  };
+  const auto print_at = [](int row, int column) {
+    return [row, column](HeadlessGame& g) {
+      g.con.Locate(row, column);
+      g.con.Print("x");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a human card written on", print_at(19, 14)},
+      {"a computer back written on", print_at(9, 61)},
+      {"an empty slot written on", print_at(21, 75)},
+      {"the whole screen restored from a copy older than the last drawing",
+       [](HeadlessGame& g) {
+         ScreenCells before;
+         g.con.SaveVideo(before);
+         g.s().HandRank(HUMAN, 3) = 9;
+         DrawHands(g.game);
+         g.con.RestoreVideo(before);
+       }},
+      {"a card of the hand changed", [](HeadlessGame& g) { g.s().HandRank(HUMAN, 3) = 9; }},
+      {"the hand scrolled",
+       [](HeadlessGame& g) {
+         g.s().HandCount(HUMAN) = 12;
+         g.s().ScrollOffset = 3;
+       }},
+      {"a suit's colour changed", [](HeadlessGame& g) { g.s().SuitColor(1) = 12; }},
+      {"a suit's symbol changed", [](HeadlessGame& g) { g.s().SuitSymbol(1) = 'S'; }},
+      {"the table's colours changed", [](HeadlessGame& g) { g.s().SchemeBg(2) = 3; }},
+      {"a suit requested", [](HeadlessGame& g) { g.s().SuitRequested = 3; }},
+      {"a penalty pending", [](HeadlessGame& g) { g.s().PenaltyCount = 4; }},
+      {"the suit box written on", print_at(13, 27)},
+      {"the penalty box written on", print_at(13, 55)},
+      {"an arrow written on", print_at(19, 3)},
+  };
+  // Each drawn place, as (row, column, width, height).
+  std::vector<std::array<int, 4>> places = {
+      {12, 25, 5, 3}, {13, 52, 10, 1}, {7, 77, 1, 1}, {19, 3, 1, 1}, {19, 77, 1, 1}};
+  for (const int row : {5, 17}) {
+    for (int slot = 1; slot <= 9; ++slot) places.push_back({row, 8 * slot - 3, 7, 5});
+  }
+  for (const auto& c : cases) {
+    HeadlessGame shown;
+    shown.s() = t.s();
+    SetHandsOf(shown, 12);
+    DrawGameScreen(shown.game);
+    shown.s().HandCount(HUMAN) = 8;
+    DrawHands(shown.game);
+    c.change(shown);
+    DrawHands(shown.game);
+
+    HeadlessGame first;
+    first.s() = shown.s();
+    DrawGameScreen(first.game);
+    DrawHands(first.game);
+    for (const auto& [row, column, width, height] : places) {
+      for (int r = row; r < row + height; ++r) {
+        EXPECT_EQ(shown.Text(r, column, width), first.Text(r, column, width))
+            << c.name << ", row " << r << ", column " << column;
+        for (int k = column; k < column + width; ++k) {
+          EXPECT_EQ(shown.Attr(r, k), first.Attr(r, k))
+              << c.name << ", row " << r << ", column " << k;
+        }
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "console/backend.h"
 #include "console/clock.h"
+#include "console/place_notes.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -36,6 +37,18 @@ class Console {
   void Print(std::string_view text);
   // CP437 codes as they are, such as a Cp437Text constant.
   void PrintCodes(std::string_view codes) { screen_.PutCodes(codes); }
+  // A picture of finished cells with its top left corner at (row, column); the cursor and the
+  // colour stay as they are.
+  template <int Width, int Height>
+  void DrawPicture(int row, int column, const CellPicture<Width, Height>& picture) {
+    screen_.PutPicture(row, column, picture);
+  }
+  // A `Width` by `Height` rectangle of blanks in the current colours at (row, column); the
+  // cursor stays where it is.
+  template <int Width, int Height>
+  void BlankArea(int row, int column) {
+    screen_.FillArea<Width, Height>(row, column, MakeCell(' ', screen_.Attribute()));
+  }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);
   void PrintLine(std::string_view text = {});
@@ -77,12 +90,15 @@ class Console {
   bool HasColour() const { return backend_.HasColour(); }
   void SetMonochrome(bool monochrome) { backend_.SetMonochrome(monochrome); }
   const Screen& screen() const { return screen_; }
+  // What was last drawn in the places that are redrawn over and over, kept with the screen.
+  PlaceNotes& place_notes() { return place_notes_; }
 
  private:
   Backend& backend_;
   ToneSink& tones_;
   bool sound_begun_ = false;  // the tone sink has been told the first screen is up
   Screen screen_;
+  PlaceNotes place_notes_;
   torvel::Random random_;
   std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call
 };

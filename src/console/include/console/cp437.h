@@ -85,4 +85,28 @@ struct Cp437Text {
   }
 };
 
+// A row of `Columns` CP437 codes made by the compiler from three glyphs: `left`, then `middle`
+// repeated, then `right`; for the frames and blanks the table redraws:
+// `static constexpr Cp437Row<78> kTop{"┌", "─", "┐"};`, printed with PrintCodes.
+template <std::size_t Columns>
+struct Cp437Row {
+  static_assert(Columns >= 2);
+  template <std::size_t L, std::size_t M, std::size_t R>
+  consteval Cp437Row(const char (&left)[L], const char (&middle)[M], const char (&right)[R]) {
+    codes.fill(OneCode(Cp437Text<M>(middle)));
+    codes.front() = OneCode(Cp437Text<L>(left));
+    codes.back() = OneCode(Cp437Text<R>(right));
+  }
+  constexpr std::string_view view() const { return {codes.data(), Columns}; }
+
+  std::array<char, Columns> codes{};
+
+ private:
+  template <std::size_t N>
+  static consteval char OneCode(const Cp437Text<N>& glyph) {
+    if (glyph.length != 1) throw "one glyph expected";
+    return glyph.codes[0];
+  }
+};
+
 }  // namespace torvel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/clock.h"
 #include "console/keys.h"
 #include "console/tones.h"
 
@@ -76,6 +77,8 @@ class HeadlessBackend : public Backend, public ToneSink {
     std::string key;
   };
   void ReleaseTimed();
+  // The virtual clock's reading, as NowMs gives it.
+  std::int64_t DayNowMs() const { return (start_ms_ + elapsed_ms_) % kMsPerDay; }
   // A key wait without limit (nothing on screen changes with time).
   void WaitWithoutLimit();
 

@@ -27,6 +27,24 @@ constexpr std::uint8_t MakeAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
 }
 
+// One cell as the screen holds it: the CP437 code in the low byte, the attribute in the high.
+constexpr std::uint16_t MakeCell(std::uint8_t code, std::uint8_t attribute) {
+  return static_cast<std::uint16_t>(code | (attribute << 8));
+}
+
+// A rectangle of finished cells, `Width` by `Height`, row by row: a picture the table draws
+// over and over is made once and then drawn as a copy, with no text or colour to work out.
+template <int Width, int Height>
+struct CellPicture {
+  static constexpr int kWidth = Width;
+  static constexpr int kHeight = Height;
+  // Row `row` and column `column` of the picture, both counted from 0.
+  constexpr std::uint16_t& At(int row, int column) {
+    return cells[static_cast<std::size_t>(row * Width + column)];
+  }
+  std::array<std::uint16_t, static_cast<std::size_t>(Width* Height)> cells{};
+};
+
 // The screen's cells (ScreenCells) and cursor. Drawing semantics (wrap after column 80, rows 1-24
 // scrolling, row 25 fixed) live here once for every back end.
 class Screen {
@@ -47,10 +65,9 @@ class Screen {
   }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_ > kColumns ? kColumns : column_; }
-  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does. The drawing
-  // code writes some 100,000 cells a round, nearly all of them short runs that fit the row and
-  // leave the cell as it was (the whole table is repainted before every move), so that case is
-  // written here, where the caller's constant lengths let the compiler unroll it.
+  // Writes CP437 codes at the cursor, wrapping and scrolling as the console does. Nearly all
+  // texts are short runs that fit the row, so that case is written here, where the caller's
+  // constant lengths let the compiler unroll it.
   TORVEL_NO_COVERAGE void PutCodes(std::string_view codes) {
     if (column_ + static_cast<int>(codes.size()) <= kColumns + 1) {
       PutRun(reinterpret_cast<const std::uint8_t*>(codes.data()), codes.size());
@@ -60,6 +77,21 @@ class Screen {
   }
   // A line end: column 1 of the next row, scrolling on rows 24 and 25.
   void LineEnd();
+  // Copies `picture` with its top left corner at (row, column); it must lie wholly on the
+  // screen (an unchecked build moves it there), and neither wraps nor scrolls. The cursor and
+  // the colour stay as they are. Counts one change at most, however many rows changed.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void PutPicture(int row, int column,
+                                     const CellPicture<Width, Height>& picture) {
+    PutRows<Width, Height>(row, column, picture.cells.data(), Width);
+  }
+  // Sets a `Width` by `Height` rectangle to `cell`, as PutPicture puts a picture of it.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void FillArea(int row, int column, std::uint16_t cell) {
+    std::array<std::uint16_t, Width> line;
+    line.fill(cell);
+    PutRows<Width, Height>(row, column, line.data(), 0);
+  }
 
   std::uint8_t CharAt(int row, int column) const;
   std::uint8_t AttrAt(int row, int column) const;
@@ -73,6 +105,13 @@ class Screen {
   // Changes whenever a cell changes (once per write that changed any), so a back end can tell
   // whether anything needs sending.
   std::uint64_t Version() const { return version_; }
+  // Changes whenever a cell of row `row` changes (or may have: a whole-screen copy counts for
+  // every row), so drawing code can tell that a row still shows what it drew there.
+  std::uint64_t RowVersion(int row) const {
+    TORVEL_ASSERT(row >= 1 && row <= kRows);
+    return row_versions_[static_cast<std::size_t>(row < 1 ? 0
+                                                          : (row > kRows ? kRows - 1 : row - 1))];
+  }
 
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
@@ -96,7 +135,10 @@ class Screen {
         cell[k] = value;
       }
     }
-    if (changed) ++version_;
+    if (changed) {
+      ++version_;
+      ++row_versions_[static_cast<std::size_t>(row_ - 1)];
+    }
     column_ += static_cast<int>(count);
   }
   // Four codes into four cells of `attributes`; whether any of them changed.
@@ -117,8 +159,31 @@ class Screen {
     v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
     return (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
   }
+  // `Height` rows of `Width` cells each from `from` on, the next row `step` cells further.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE void PutRows(int row, int column, const std::uint16_t* from,
+                                  std::size_t step) {
+    static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
+    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
+                  column + Width - 1 <= kColumns);
+    row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
+    column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
+    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
+    bool changed = false;
+    for (int k = 0; k < Height; ++k, cell += kColumns, from += step) {
+      if (std::memcmp(cell, from, kRowBytes) != 0) {
+        std::memcpy(cell, from, kRowBytes);
+        ++row_versions_[static_cast<std::size_t>(row - 1 + k)];
+        changed = true;
+      }
+    }
+    if (changed) ++version_;
+  }
   void PutWrapping(std::string_view codes);
   void ScrollUp();
+  // Counts a change on every row from `first_row` to `last_row`.
+  void RowsChanged(int first_row, int last_row);
   // Writes `count` cells from `index` on, counting a change when any of them differs.
   void Fill(int index, int count, std::uint16_t cell);
 
@@ -127,6 +192,7 @@ class Screen {
   int row_ = 1;
   int column_ = 1;  // 81 while a wrap is pending after writing column 80
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kRows> row_versions_{};
 };
 
 }  // namespace torvel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/check.h"
 #include "console/keys.h"
 #include "record/game_state.h"
 
@@ -18,13 +19,19 @@ void InitDisplay(Game& g);
 void Click(Game& g);
 
 // Colour pair helpers: scheme k of the table, and the monochrome test.
-void SetScheme(Game& g, int scheme);
+// Defined here, as LocateHidden is: the drawing code calls both for nearly everything it draws.
+TORVEL_NO_COVERAGE inline void SetScheme(Game& g, int scheme) {
+  g.con.SetColor(g.s.SchemeFg(scheme), g.s.SchemeBg(scheme));
+}
 bool IsMonochrome(const Game& g);
 // Scheme k on a colour adapter, white on black on a monochrome one.
 void SetSchemeOrWhite(Game& g, int scheme);
 
 // Positions the cursor and hides it, as every drawing operation does after positioning.
-void LocateHidden(Game& g, int row, int column);
+TORVEL_NO_COVERAGE inline void LocateHidden(Game& g, int row, int column) {
+  g.con.Locate(row, column);
+  g.con.HideCursor();
+}
 // Prints the UTF-8 `text` at (row, column) in the colours in effect.
 void PrintAt(Game& g, int row, int column, std::string_view text);
 

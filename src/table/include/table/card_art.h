@@ -1,8 +1,9 @@
 // The four card-sized pictures, each drawn with its top left corner at the cursor.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 
+#include "display/display.h"
 #include "record/game_state.h"
 
 namespace torvel {
@@ -14,9 +15,26 @@ void EraseCard(Game& g);
 // The double-line frame over a drawn card, leaving its inside.
 void DrawSelectionFrame(Game& g);
 
-// A card place flashing `times` times at (row, column): `first` drawn there, 0.1 s, `second`
-// drawn there, 0.1 s.
-void FlashCardPlace(Game& g, int row, int column, int times, const std::function<void()>& first,
-                    const std::function<void()>& second);
+// What tells the pictures apart, for PlaceNotes: two pictures with the same key (never 0) have
+// the same cells.
+std::uint64_t CardFaceKey(const Game& g, int suit, int rank);
+std::uint64_t CardBackKey();
+std::uint64_t EmptyPlaceKey(const Game& g);
+
+// A card place flashing `times` times at (row, column): `first()` drawn there, 0.1 s, `second()`
+// drawn there, 0.1 s. A template, so that a flash costs no wrapped function calls.
+template <typename First, typename Second>
+void FlashCardPlace(Game& g, int row, int column, int times, const First& first,
+                    const Second& second) {
+  constexpr double kFlashSeconds = 0.1;
+  for (int k = 0; k < times; ++k) {
+    LocateHidden(g, row, column);
+    first();
+    g.con.Pause(kFlashSeconds);
+    LocateHidden(g, row, column);
+    second();
+    g.con.Pause(kFlashSeconds);
+  }
+}
 
 }  // namespace torvel

@@ -12,8 +12,14 @@ namespace torvel {
 void DrawGameScreen(Game& g);
 // Repaints rows 3-23, the table, empty.
 void ClearTable(Game& g);
+// Repaints row `row` (4-22) of the empty table: its two sides and the bare table between them.
+void ClearTableRow(Game& g, int row);
 // Prints `text` centred on column 40 of row 23 in scheme 2.
 void ShowPrompt(Game& g, std::string_view text);
+// The same for a text of CP437 codes, one column each (plain ASCII is the same in CP437).
+void ShowPromptCodes(Game& g, std::string_view codes);
+// The table's bottom edge back under a prompt `columns` wide: ShowPrompt of that many "─".
+void ErasePrompt(Game& g, int columns);
 // The cells ShowPrompt covers with `text`.
 CellArea PromptArea(std::string_view text);
 
