@@ -127,7 +127,13 @@ class Child {
         ended_ = true;
         return true;
       }
-      Read(2);
+      // A closed terminal has nothing more to read: wait without spinning, which would take
+      // the processor from the ending program.
+      if (closed_) {
+        poll(nullptr, 0, 1);
+      } else {
+        Read(2);
+      }
     }
     return false;
   }

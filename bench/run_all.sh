@@ -140,11 +140,22 @@ esc=$(awk '/^esc_confirm_ms/ { print $2 }' <<<"$latency")
 add_row "Key to screen: cursor right/left in the turn (median)" "$right ms" "" "" "< 20 ms"
 add_row "Key to screen: Esc to the confirmation (median)" "$esc ms" "" "" "< 20 ms"
 
-# Start-up to the first title screen against a minimal ncurses program's whole run.
-startup=$("$probe" startup 15 env TERM=tmux-256color "$bin" | awk '{ print $2 }')
-minimal=$("$probe" lifetime 15 env TERM=tmux-256color "$build/bench/min_ncurses" | awk '{ print $2 }')
-add_row "Start-up to the title screen (median)" "$startup ms" "minimal ncurses: $minimal ms" \
-  "$(ratio "$startup" "$minimal")" "ratio <= 1.2"
+# Start-up to the first title screen against a minimal ncurses program's whole run: pairs of
+# series taken one right after the other, so that a change in the machine's load meets both
+# sides of a pair; the ratio is the median of the pairs' ratios (their range beside it).
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+pair_ratios=() startups=() minimals=()
+for _ in 1 2 3 4 5 6 7; do
+  s=$("$probe" startup 9 env TERM=tmux-256color "$bin" | awk '{ print $2 }')
+  m=$("$probe" lifetime 9 env TERM=tmux-256color "$build/bench/min_ncurses" | awk '{ print $2 }')
+  startups+=("$s") minimals+=("$m") pair_ratios+=("$(ratio "$s" "$m")")
+done
+startup=$(printf '%s\n' "${startups[@]}" | median)
+minimal=$(printf '%s\n' "${minimals[@]}" | median)
+startup_ratio=$(printf '%s\n' "${pair_ratios[@]}" | median)
+spread=$(printf '%s\n' "${pair_ratios[@]}" | sort -g | sed -n '1p;$p' | paste -sd-)
+add_row "Start-up to the title screen (median; 7 pairs, ratios $spread)" "$startup ms" \
+  "minimal ncurses: $minimal ms" "$startup_ratio" "ratio <= 1.2"
 # The audio set-up must not delay the first screen: the same start without sound.
 muted=$("$probe" startup 15 env TERM=tmux-256color "$bin" --mute | awk '{ print $2 }')
 add_row "Start-up to the title screen with --mute (median)" "$muted ms" "with sound: $startup ms" \
