@@ -12,17 +12,4 @@ int MsToNextTick(std::int64_t ms) {
   return wait < 1 ? 1 : static_cast<int>(wait);
 }
 
-int PauseTicks(double seconds) {
-  return static_cast<int>(RoundHalfAway(seconds * kTicksPerSecond));
-}
-
-std::int64_t RoundHalfAway(double x) {
-  // The cut toward zero is exact, and so is the fraction it leaves.
-  const auto whole = static_cast<std::int64_t>(x);
-  const double fraction = x - static_cast<double>(whole);
-  if (fraction >= 0.5) return whole + 1;
-  if (fraction <= -0.5) return whole - 1;
-  return whole;
-}
-
 }  // namespace torvel

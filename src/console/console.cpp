@@ -29,13 +29,6 @@ std::int64_t Console::Ticks() {
   return TicksAt(backend_.NowMs());
 }
 
-void Console::Pause(double seconds) {
-  const int changes = PauseTicks(seconds);
-  const std::int64_t from = Ticks();
-  Present();
-  backend_.SitOutTicks(from, changes);
-}
-
 void Console::Present() {
   backend_.Present(screen_);
   if (!sound_begun_) {

@@ -112,17 +112,6 @@ void HeadlessBackend::WaitWithoutLimit() {
   ReleaseTimed();
 }
 
-void HeadlessBackend::SitOutTicks(std::int64_t from_tick, int changes) {
-  const std::int64_t now = DayNowMs();
-  if (TicksAt(now) != from_tick) {
-    // The tick changed since the pause began: count as a stepping clock does.
-    Backend::SitOutTicks(from_tick, changes);
-    return;
-  }
-  elapsed_ms_ += MsUntilTickChanges(now, changes);
-  ReleaseTimed();
-}
-
 void HeadlessBackend::Tone(int hz, int ticks) {
   tones_.push_back({hz, ticks, elapsed_ms_});
 }

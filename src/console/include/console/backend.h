@@ -42,6 +42,14 @@ class Backend {
       }
     }
   }
+  // A pause: shows the model, then lets `changes` changes of the tick count go by, counted from
+  // the tick at the call. One call per pause, so that a virtual clock can sit it out without
+  // being read through the calls above one by one.
+  virtual void Pause(const Screen& screen, int changes) {
+    const std::int64_t from = TicksAt(NowMs());
+    Present(screen);
+    SitOutTicks(from, changes);
+  }
   // Whether the display can show colours at all.
   virtual bool HasColour() const = 0;
   // Shows attributes the way a monochrome adapter does from now on.

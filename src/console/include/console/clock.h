@@ -35,10 +35,20 @@ inline std::int64_t MsUntilTickChanges(std::int64_t ms, int changes) {
   const std::int64_t at = (tick * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
   return at - day_ms;
 }
-// Tick changes a pause of `seconds` lasts: round(seconds x 18.2065).
-int PauseTicks(double seconds);
 // `x` rounded to the nearest whole number, halves away from zero, as std::lround does for every
 // `x` a long holds; without the maths library, so the program need not load it to start.
-std::int64_t RoundHalfAway(double x);
+constexpr std::int64_t RoundHalfAway(double x) {
+  // The cut toward zero is exact, and so is the fraction it leaves.
+  const auto whole = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
+}
+// Tick changes a pause of `seconds` lasts: round(seconds x 18.2065). Defined here, so that a
+// pause of constant length costs no arithmetic at run time.
+constexpr int PauseTicks(double seconds) {
+  return static_cast<int>(RoundHalfAway(seconds * kTicksPerSecond));
+}
 
 }  // namespace torvel

@@ -69,8 +69,19 @@ class Console {
   void Tone(int hz, int ticks) { tones_.Tone(hz, ticks); }
   // A tone that answers a refused key: never queued behind another click.
   void Click(int hz, int ticks) { tones_.Click(hz, ticks); }
-  // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them.
-  void Pause(double seconds);
+  // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them. Defined here, so
+  // that a pause of constant length is counted in ticks by the compiler.
+  void Pause(double seconds) {
+    const int changes = PauseTicks(seconds);
+    if (sound_begun_) {
+      backend_.Pause(screen_, changes);
+      return;
+    }
+    // The first screen may come with a pause: Present begins the sound once it is shown.
+    const std::int64_t from = Ticks();
+    Present();
+    backend_.SitOutTicks(from, changes);
+  }
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
   std::int64_t Ticks();

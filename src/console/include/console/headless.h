@@ -61,7 +61,22 @@ class HeadlessBackend : public Backend, public ToneSink {
   void Wait(int ms, WaitKind kind) override;
   // Jumps the virtual clock to the pause's last tick change: nothing happens in between but keys
   // coming due, which are then all waiting, as after a pause stepped tick by tick.
-  void SitOutTicks(std::int64_t from_tick, int changes) override;
+  void SitOutTicks(std::int64_t from_tick, int changes) override {
+    const std::int64_t now = DayNowMs();
+    if (TicksAt(now) != from_tick) {
+      // The tick changed since the pause began: count as a stepping clock does.
+      Backend::SitOutTicks(from_tick, changes);
+      return;
+    }
+    elapsed_ms_ += MsUntilTickChanges(now, changes);
+    if (!timed_.empty()) ReleaseTimed();
+  }
+  // The clock read once, here, and no call but Present's made through the table.
+  void Pause(const Screen& screen, int changes) override {
+    const std::int64_t from = TicksAt(DayNowMs());
+    Present(screen);
+    HeadlessBackend::SitOutTicks(from, changes);
+  }
   void Tone(int hz, int ticks) override;
   bool HasColour() const override { return true; }
   // The tests read the screen model's attributes, which a monochrome choice leaves as they are.
