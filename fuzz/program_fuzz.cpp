@@ -63,25 +63,37 @@ const std::array<bool, 65536>& BadCells() {
   return table;
 }
 
+// The row versions the last check saw: a row whose version has not moved since cannot have
+// come to hold anything new, and most moves redraw a few rows only.
+using CheckedRows = std::array<std::uint64_t, kRows>;
+
 // It reads only the screen model's own cells and the table above, with indices that cannot leave
 // them: the sanitizers' checks of its 4000 loads took a sixth of every run and could find nothing.
-// Its edges are left out of coverage by fuzz/coverage_ignorelist.txt.
+// Its edges are left out of coverage by fuzz/coverage_ignorelist.txt. Without `checked` it checks
+// every row.
 #if defined(__clang__)
 __attribute__((no_sanitize("address", "undefined")))
 #endif
-void CheckScreen(const Screen& screen) {
+void CheckScreen(const Screen& screen, CheckedRows* checked = nullptr) {
   if (screen.CursorRow() < 1 || screen.CursorRow() > kRows || screen.CursorColumn() < 1 ||
       screen.CursorColumn() > kColumns)
     Fail("cursor off the screen",
          std::to_string(screen.CursorRow()) + "," + std::to_string(screen.CursorColumn()));
   const bool* const bad = BadCells().data();
   const std::uint16_t* const cells = screen.Cells().data();
-  for (int i = 0; i < kCells; ++i) {
-    const std::uint16_t cell = cells[i];
-    if (!bad[cell]) continue;
-    if (IsForeignCode(static_cast<std::uint8_t>(cell & 0xFF)))
-      Fail("foreign character code", std::to_string(cell & 0xFF) + " at " + Where(i));
-    Fail("invisible text", "attribute " + std::to_string(cell >> 8) + " at " + Where(i));
+  for (int row = 1; row <= kRows; ++row) {
+    if (checked != nullptr) {
+      std::uint64_t& seen = (*checked)[static_cast<std::size_t>(row - 1)];
+      if (seen == screen.RowVersion(row)) continue;
+      seen = screen.RowVersion(row);
+    }
+    for (int i = (row - 1) * kColumns; i < row * kColumns; ++i) {
+      const std::uint16_t cell = cells[i];
+      if (!bad[cell]) continue;
+      if (IsForeignCode(static_cast<std::uint8_t>(cell & 0xFF)))
+        Fail("foreign character code", std::to_string(cell & 0xFF) + " at " + Where(i));
+      Fail("invisible text", "attribute " + std::to_string(cell >> 8) + " at " + Where(i));
+    }
   }
 }
 
@@ -179,10 +191,12 @@ void RunProgram(const std::uint8_t* data, std::size_t size) {
   Game game(con, StartOptions{monochrome, seed});
   // At every move start: the round consistent, and the screen, with every picture the last
   // move drew left on it, holding only what the game draws.
-  game.on_move_start = [&con](const GameState& s) {
+  CheckedRows checked;
+  checked.fill(~std::uint64_t{0});
+  game.on_move_start = [&con, &checked](const GameState& s) {
     const std::string error = RoundInvariantError(s);
     if (!error.empty()) Fail("round invariant broken", error);
-    CheckScreen(con.screen());
+    CheckScreen(con.screen(), &checked);
   };
   try {
     ProgramEntry(game);
