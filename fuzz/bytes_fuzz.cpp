@@ -93,44 +93,13 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   if (run.keys != *expected) Fail("keys lost or invented when the bytes are spread over time");
 }
 
-struct Cp437Run {
-  std::string codes, head, tail, text, alone, code;
-};
-
+// The conversion of the whole text teaches the fuzzer; the conversions it is compared with run on
+// the reference copy.
 void FuzzCp437(const std::uint8_t* data, std::size_t size) {
-  static Cp437Run run;
+  static std::string codes;
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
-  Utf8ToCp437(raw, run.codes);
-  const std::string_view codes = run.codes;
-  if (codes.size() > raw.size()) Fail("more codes than bytes");
-  // Cut before an ASCII byte, the two halves convert to the same codes as the whole.
-  for (std::size_t k = 1; k < raw.size(); ++k) {
-    if (static_cast<std::uint8_t>(raw[k]) >= 0x80) continue;
-    Utf8ToCp437(raw.substr(0, k), run.head);
-    Utf8ToCp437(raw.substr(k), run.tail);
-    if (!codes.starts_with(run.head) || codes.substr(run.head.size()) != run.tail)
-      Fail("the conversion differs when the text comes in two parts");
-    break;
-  }
-  // Whole characters: one code each, the same in a text as alone.
-  run.text.clear();
-  run.alone.clear();
-  for (std::size_t i = 0; i + 2 < size; i += 3) {
-    const char32_t cp =
-        static_cast<char32_t>((data[i] << 16 | data[i + 1] << 8 | data[i + 2]) % 0x110000);
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string utf8 = EncodeUtf8(cp);
-    Utf8ToCp437(utf8, run.code);
-    const std::string& code = run.code;
-    if (code.size() != 1 || static_cast<std::uint8_t>(code[0]) != UnicodeToCp437(cp))
-      Fail("a character did not become its one code");
-    if (HasCp437(cp) && cp >= 128 && Cp437ToUnicode(static_cast<std::uint8_t>(code[0])) != cp)
-      Fail("a glyph does not come back from its code");
-    run.text += utf8;
-    run.alone += code;
-  }
-  Utf8ToCp437(run.text, run.code);
-  if (run.code != run.alone) Fail("characters convert differently in a text");
+  Utf8ToCp437(raw, codes);
+  bytes_fuzz::CheckCp437(raw, codes);
 }
 
 }  // namespace

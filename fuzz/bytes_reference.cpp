@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "terminal/key_decoder.h"
 
@@ -59,6 +61,39 @@ void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLo
   decoder.Expire(now + kLater);
   Drain(decoder, keys);
   if (keys != whole) Fail("keys differ when the bytes come one by one");
+}
+
+void CheckCp437(std::string_view raw, std::string_view codes) {
+  using torvel::Utf8ToCp437;
+  static std::string head, tail, text, alone, code;
+  if (codes.size() > raw.size()) Fail("more codes than bytes");
+  for (std::size_t k = 1; k < raw.size(); ++k) {
+    if (static_cast<std::uint8_t>(raw[k]) >= 0x80) continue;
+    Utf8ToCp437(raw.substr(0, k), head);
+    Utf8ToCp437(raw.substr(k), tail);
+    if (!codes.starts_with(head) || codes.substr(head.size()) != tail)
+      Fail("the conversion differs when the text comes in two parts");
+    break;
+  }
+  text.clear();
+  alone.clear();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(raw.data());
+  for (std::size_t i = 0; i + 2 < raw.size(); i += 3) {
+    const char32_t cp =
+        static_cast<char32_t>((data[i] << 16 | data[i + 1] << 8 | data[i + 2]) % 0x110000);
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = torvel::EncodeUtf8(cp);
+    Utf8ToCp437(utf8, code);
+    if (code.size() != 1 || static_cast<std::uint8_t>(code[0]) != torvel::UnicodeToCp437(cp))
+      Fail("a character did not become its one code");
+    if (torvel::HasCp437(cp) && cp >= 128 &&
+        torvel::Cp437ToUnicode(static_cast<std::uint8_t>(code[0])) != cp)
+      Fail("a glyph does not come back from its code");
+    text += utf8;
+    alone += code;
+  }
+  Utf8ToCp437(text, code);
+  if (code != alone) Fail("characters convert differently in a text");
 }
 
 }  // namespace bytes_fuzz

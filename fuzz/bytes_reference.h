@@ -1,7 +1,8 @@
 // The byte-level target's reference passes: the same bytes fed together, with nobody taking
-// keys, and one by one, each checked against the keys of the bytes fed together. They only give
-// keys to compare against, so the fuzz build runs them on a copy of the decoder without coverage;
-// the timed pass the fuzzer learns from takes every path they take.
+// keys, and one by one, each checked against the keys of the bytes fed together; the CP437
+// conversion of parts and single characters against that of the whole text. They only give
+// results to compare against, so the fuzz build runs them on a copy of the decoder and the
+// conversion without coverage; the passes the fuzzer learns from take every path they take.
 #pragma once
 
 #include <string_view>
@@ -24,5 +25,10 @@ void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyL
 // One by one, read as a key loop reads (expire, feed, take the keys), quicker than any
 // time-out: the keys of `whole`. `keys` is scratch.
 void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& keys);
+
+// `codes`, the conversion of `raw`: no more codes than bytes, the same codes when the text comes
+// in two parts cut before an ASCII byte, and whole characters (from each three bytes of `raw`)
+// one code each, the same in a text as alone, a glyph coming back from its code.
+void CheckCp437(std::string_view raw, std::string_view codes);
 
 }  // namespace bytes_fuzz
