@@ -1,0 +1,99 @@
+#include "bytes_reference.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "terminal/key_decoder.h"
+
+namespace bytes_fuzz {
+
+using torvel::KeyDecoder;
+
+void Whole(bool utf8, std::string_view bytes, KeyLog& log) {
+  KeyDecoder decoder(utf8);
+  for (const char c : bytes) {
+    decoder.Feed(static_cast<std::uint8_t>(c), 0);
+    Drain(decoder, log);
+  }
+  decoder.Expire(kLater);
+  Drain(decoder, log);
+}
+
+void CheckKeys(const KeyLog& log) {
+  std::array<char, KeyLog::kKeyBytes> unpacked{};
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const std::string_view key = log.Key(i, unpacked);
+    if (key.empty()) Fail("an empty key");
+    if (key.size() == 1) continue;
+    if (key.size() == 2 && key[0] == '\0' &&
+        static_cast<std::uint8_t>(key[1]) != torvel::kScanMouse)
+      continue;
+    const auto mouse = torvel::AsMouse(key);
+    if (!mouse || torvel::MouseKey(*mouse) != key)
+      Fail("a key that is neither a key nor a mouse event");
+  }
+}
+
+void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& kept) {
+  KeyDecoder decoder(utf8);
+  decoder.Feed(bytes, 0);
+  decoder.Expire(kLater);
+  Drain(decoder, kept);
+  const std::size_t first = whole.size() < torvel::kMaxKeys ? whole.size() : torvel::kMaxKeys;
+  if (kept.size() != first || !kept.SamePrefix(whole, first))
+    Fail("a full buffer kept other keys than the first ones");
+}
+
+void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& keys) {
+  KeyDecoder decoder(utf8);
+  std::int64_t now = 0;
+  for (const char c : bytes) {
+    now += torvel::kEscTimeoutMs - 1;
+    decoder.Expire(now);
+    decoder.Feed(static_cast<std::uint8_t>(c), now);
+    if (decoder.Deadline().has_value() != decoder.Pending()) Fail("a deadline without a sequence");
+    Drain(decoder, keys);
+  }
+  decoder.Expire(now + kLater);
+  Drain(decoder, keys);
+  if (keys != whole) Fail("keys differ when the bytes come one by one");
+}
+
+void CheckCp437(std::string_view raw, std::string_view codes) {
+  using torvel::Utf8ToCp437;
+  static std::string head, tail, text, alone, code;
+  if (codes.size() > raw.size()) Fail("more codes than bytes");
+  for (std::size_t k = 1; k < raw.size(); ++k) {
+    if (static_cast<std::uint8_t>(raw[k]) >= 0x80) continue;
+    Utf8ToCp437(raw.substr(0, k), head);
+    Utf8ToCp437(raw.substr(k), tail);
+    if (!codes.starts_with(head) || codes.substr(head.size()) != tail)
+      Fail("the conversion differs when the text comes in two parts");
+    break;
+  }
+  text.clear();
+  alone.clear();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(raw.data());
+  for (std::size_t i = 0; i + 2 < raw.size(); i += 3) {
+    const char32_t cp =
+        static_cast<char32_t>((data[i] << 16 | data[i + 1] << 8 | data[i + 2]) % 0x110000);
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = torvel::EncodeUtf8(cp);
+    Utf8ToCp437(utf8, code);
+    if (code.size() != 1 || static_cast<std::uint8_t>(code[0]) != torvel::UnicodeToCp437(cp))
+      Fail("a character did not become its one code");
+    if (torvel::HasCp437(cp) && cp >= 128 &&
+        torvel::Cp437ToUnicode(static_cast<std::uint8_t>(code[0])) != cp)
+      Fail("a glyph does not come back from its code");
+    text += utf8;
+    alone += code;
+  }
+  Utf8ToCp437(text, code);
+  if (code != alone) Fail("characters convert differently in a text");
+}
+
+}  // namespace bytes_fuzz
