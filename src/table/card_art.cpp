@@ -59,12 +59,6 @@ constexpr CardPicture kBackPicture =
     PictureOf({kBack.view(), kBack.view(), kBack.view(), kBack.view(), kBack.view()},
               MakeAttribute(kBackForeground, kBackBackground));
 
-// Prints CP437 codes; the rank labels are plain ASCII, which is the same in CP437.
-void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
-  LocateHidden(g, row, column);
-  g.con.PrintCodes(codes);
-}
-
 }  // namespace
 
 // Each picture is drawn whole; the cursor and the colour end as they would after writing its

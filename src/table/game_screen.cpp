@@ -54,17 +54,14 @@ void DrawGameScreen(Game& g) {
 
 void ClearTable(Game& g) {
   SetScheme(g, 2);
-  LocateHidden(g, 3, 2);
-  g.con.PrintCodes(kTableTop.view());
+  PrintCodesAt(g, 3, 2, kTableTop.view());
   for (int row = 4; row <= 22; ++row) ClearTableRow(g, row);
-  LocateHidden(g, 23, 2);
-  g.con.PrintCodes(kTableBottom.view());
+  PrintCodesAt(g, 23, 2, kTableBottom.view());
 }
 
 void ClearTableRow(Game& g, int row) {
   SetScheme(g, 2);
-  LocateHidden(g, row, 2);
-  g.con.PrintCodes(kTableSide.view());
+  PrintCodesAt(g, row, 2, kTableSide.view());
 }
 
 void ShowPrompt(Game& g, std::string_view text) {
@@ -74,16 +71,15 @@ void ShowPrompt(Game& g, std::string_view text) {
 
 void ShowPromptCodes(Game& g, std::string_view codes) {
   SetScheme(g, 2);
-  LocateHidden(g, kPromptRow, kPromptCentre - static_cast<int>(codes.size()) / 2);
-  g.con.PrintCodes(codes);
+  PrintCodesAt(g, kPromptRow, kPromptCentre - static_cast<int>(codes.size()) / 2, codes);
 }
 
 void ErasePrompt(Game& g, int columns) {
   TORVEL_ASSERT(columns >= 0 && columns <= kTableColumns);
   const int count = std::clamp(columns, 0, kTableColumns);
   SetScheme(g, 2);
-  LocateHidden(g, kPromptRow, kPromptCentre - count / 2);
-  g.con.PrintCodes(kEdge.view().substr(0, static_cast<std::size_t>(count)));
+  PrintCodesAt(g, kPromptRow, kPromptCentre - count / 2,
+               kEdge.view().substr(0, static_cast<std::size_t>(count)));
 }
 
 CellArea PromptArea(std::string_view text) {

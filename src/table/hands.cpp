@@ -20,12 +20,6 @@ constexpr std::string_view kSuitBoxBlank = "     ";
 constexpr std::string_view kPenaltyBoxBlank = "          ";
 static_assert(kPenaltyBoxBlank.size() == kPenaltyBoxWidth);
 
-// CP437 codes at (row, column); plain ASCII is the same in CP437.
-void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
-  LocateHidden(g, row, column);
-  g.con.PrintCodes(codes);
-}
-
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
 // A slot that still shows its card (or its emptiness) is left as it is.
 void DrawRow(Game& g, int p) {

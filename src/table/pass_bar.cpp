@@ -38,8 +38,7 @@ void SweepRow(Game& g, int player) {
   g.con.Tone(80, 10);
   for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
     SetScheme(g, 2);
-    LocateHidden(g, row, kInsideColumn);
-    g.con.PrintCodes(kBar.view());
+    PrintCodesAt(g, row, kInsideColumn, kBar.view());
     g.con.Pause(kStepSeconds);
     RestoreRow(g, player);
   }

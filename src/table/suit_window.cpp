@@ -54,12 +54,9 @@ void DrawWindow(Game& g) {
   static constexpr Cp437Row<kWidth> kWindowTop{"┌", "─", "┐"};
   static constexpr Cp437Row<kWidth> kWindowMiddle{"│", " ", "│"};
   static constexpr Cp437Row<kWidth> kWindowBottom{"└", "─", "┘"};
-  LocateHidden(g, kTop, kLeft);
-  g.con.PrintCodes(kWindowTop.view());
-  LocateHidden(g, kTop + 1, kLeft);
-  g.con.PrintCodes(kWindowMiddle.view());
-  LocateHidden(g, kTop + 2, kLeft);
-  g.con.PrintCodes(kWindowBottom.view());
+  PrintCodesAt(g, kTop, kLeft, kWindowTop.view());
+  PrintCodesAt(g, kTop + 1, kLeft, kWindowMiddle.view());
+  PrintCodesAt(g, kTop + 2, kLeft, kWindowBottom.view());
 }
 
 // The blinking selection while no key is waiting: the symbol over the marker, then neither.
@@ -130,10 +127,7 @@ void ChooseSuitDialog(Game& g) {
   g.s.SuitRequested = static_cast<Int>(SuitAt(sel));
   SetScheme(g, 2);
   static constexpr Cp437Row<kWidth> kBlank{" ", " ", " "};
-  for (int row = kTop; row <= kTop + 2; ++row) {
-    LocateHidden(g, row, kLeft);
-    g.con.PrintCodes(kBlank.view());
-  }
+  for (int row = kTop; row <= kTop + 2; ++row) PrintCodesAt(g, row, kLeft, kBlank.view());
 }
 
 }  // namespace torvel

@@ -34,6 +34,12 @@ TORVEL_NO_COVERAGE inline void LocateHidden(Game& g, int row, int column) {
 }
 // Prints the UTF-8 `text` at (row, column) in the colours in effect.
 void PrintAt(Game& g, int row, int column, std::string_view text);
+// Prints CP437 codes as they are (a Cp437Text or Cp437Row, or plain ASCII, the same in CP437) at
+// (row, column) in the colours in effect: for what is drawn again at every move.
+TORVEL_NO_COVERAGE inline void PrintCodesAt(Game& g, int row, int column, std::string_view codes) {
+  LocateHidden(g, row, column);
+  g.con.PrintCodes(codes);
+}
 
 // What a screen makes of a mouse event: the key it stands for there, or nothing.
 using MouseMap = std::function<MouseAction(const MouseEvent&)>;
