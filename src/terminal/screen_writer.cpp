@@ -244,10 +244,10 @@ std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
   if (!strings_.vpa.empty()) best = Move(kRow, to);
   const int n = to > from ? to - from : from - to;
   const std::string& one = to > from ? strings_.cud1 : strings_.cuu1;
-  const MoveKind many = to > from ? kDown : kUp;
+  const std::string& many = Move(to > from ? kDown : kUp, n);
   // Longer runs of one step never win against the parameter; they are not built.
   if (n <= 4) Consider(best, Steps(one, n));
-  if (!Move(many, n).empty()) Consider(best, Move(many, n));
+  if (!many.empty()) Consider(best, many);
   return best;
 }
 
@@ -328,8 +328,9 @@ std::string ScreenWriter::Flush() {
     // A few scattered changes (a blinking frame) may go cheaper in another order than reading
     // order: each time to the change cheapest to reach, where that moves the cursor less in all.
     if (runs.size() <= kNearestFirstRuns) {
-      std::vector<Run> nearest = NearestFirst(runs);
-      if (TourCost(nearest) < TourCost(runs)) runs.swap(nearest);
+      std::size_t nearest_cost = 0;
+      std::vector<Run> nearest = NearestFirst(runs, nearest_cost);
+      if (nearest_cost < TourCost(runs)) runs.swap(nearest);
     }
     for (const Run& run : runs) WriteRun(run);
   }
@@ -351,9 +352,11 @@ void ScreenWriter::After(const Run& run, int& y, int& x) const {
   x = last_column ? -1 : run.end;
 }
 
-std::vector<ScreenWriter::Run> ScreenWriter::NearestFirst(std::vector<Run> runs) const {
+std::vector<ScreenWriter::Run> ScreenWriter::NearestFirst(std::vector<Run> runs,
+                                                          std::size_t& tour_cost) const {
   int y = cursor_y_;
   int x = cursor_x_;
+  tour_cost = 0;
   for (std::size_t done = 0; done < runs.size(); ++done) {
     std::size_t pick = done;
     std::size_t cost = StepCost(y, x, runs[done].y, runs[done].begin);
@@ -365,6 +368,7 @@ std::vector<ScreenWriter::Run> ScreenWriter::NearestFirst(std::vector<Run> runs)
       }
     }
     std::swap(runs[done], runs[pick]);
+    tour_cost += cost;
     After(runs[done], y, x);
   }
   return runs;

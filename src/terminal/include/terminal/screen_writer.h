@@ -82,7 +82,8 @@ class ScreenWriter {
   std::vector<Run> DirtyRuns() const;
   std::size_t StepCost(int from_y, int from_x, int y, int x) const;
   void After(const Run& run, int& y, int& x) const;
-  std::vector<Run> NearestFirst(std::vector<Run> runs) const;
+  // The runs each time to the one cheapest to reach; `tour_cost` gets the moves' bytes.
+  std::vector<Run> NearestFirst(std::vector<Run> runs, std::size_t& tour_cost) const;
   std::size_t TourCost(const std::vector<Run>& runs) const;
   void WriteRun(const Run& run);
   std::string RepeatLast(int n) const;
