@@ -22,6 +22,11 @@ namespace {
 // How long the program may wait for a key once the bytes are used up: long enough to see a
 // blink phase or two, short enough to keep a run in the microseconds.
 constexpr std::int64_t kIdleLimitMs = 600;
+// The game time a player watches the computer without being asked for a key before he stops the
+// run. The rules can let the computer go on laying 7s and 8s, each giving it another turn, while
+// the human's turn never comes (fuzz/corpus/computer_plays_7s_and_8s_for_ever): such a run would
+// otherwise never end, where a player would press Esc.
+constexpr std::int64_t kWatchLimitMs = 10 * 60 * 1000;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
@@ -193,10 +198,18 @@ void RunProgram(const std::uint8_t* data, std::size_t size) {
   // move drew left on it, holding only what the game draws.
   CheckedRows checked;
   checked.fill(~std::uint64_t{0});
-  game.on_move_start = [&con, &checked](const GameState& s) {
+  int key_waits = -1;
+  std::int64_t asked_ms = 0;
+  game.on_move_start = [&](const GameState& s) {
     const std::string error = RoundInvariantError(s);
     if (!error.empty()) Fail("round invariant broken", error);
     CheckScreen(con.screen(), &checked);
+    if (backend.KeyWaits() != key_waits) {
+      key_waits = backend.KeyWaits();
+      asked_ms = backend.ElapsedMs();
+    } else if (backend.ElapsedMs() - asked_ms > kWatchLimitMs) {
+      throw ScriptExhausted();
+    }
   };
   try {
     ProgramEntry(game);
