@@ -4,9 +4,10 @@
 //   pty_probe blink SECONDS PROGRAM [ARGS...]  bytes per second while the first card blinks
 //   pty_probe latency RUNS PROGRAM [ARGS...]   ms from a key to the screen changing (medians)
 //   pty_probe wakeups SECONDS PROGRAM [ARGS...] wake-ups per second of the whole process (every
-//                                               thread's context switches) in the main menu,
+//                                               thread's sleeps that ended) in the main menu,
 //                                               then while the first card blinks, with the
-//                                               blink's own changes of look per second
+//                                               blink's own changes of look per second and the
+//                                               preemptions the scheduler made meanwhile
 // Each line of the output is "name value". The environment (TERM, LANG) is passed on as it is.
 #include <dirent.h>
 #include <poll.h>
@@ -232,21 +233,22 @@ void Latency(int runs, char** argv) {
   std::printf("esc_confirm_ms %.2f\n", Median(escapes));
 }
 
-// Context switches, voluntary and not (or with `voluntary_only` only the sleeps the program
-// asked for), of every thread of process `pid` so far.
-long ContextSwitches(pid_t pid, bool voluntary_only = false) {
+// Context switches of every thread of process `pid` so far: the voluntary ones, each a sleep the
+// program asked for and so one wake-up when it ends, or with `involuntary` the preemptions, where
+// the scheduler gave the core to another task while the program could have gone on running.
+long ContextSwitches(pid_t pid, bool involuntary = false) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
   if (dir == nullptr) Die("cannot read " + tasks);
+  const std::string_view field =
+      involuntary ? "nonvoluntary_ctxt_switches:" : "voluntary_ctxt_switches:";
   long total = 0;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::ifstream status(tasks + "/" + entry->d_name + "/status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-          (!voluntary_only && line.rfind("nonvoluntary_ctxt_switches:", 0) == 0))
-        total += std::atol(line.c_str() + line.find(':') + 1);
+      if (line.starts_with(field)) total += std::atol(line.c_str() + field.size());
     }
   }
   closedir(dir);
@@ -272,19 +274,21 @@ long CpuTicks(pid_t pid) {
 }
 
 // Wake-ups per second over `seconds`, reading (and returning in `shown`) what the screen gets;
-// `cpu` gets the share of one core used meanwhile, in percent: a spinning loop wakes no one.
+// `cpu` gets the share of one core used meanwhile, in percent (a spinning loop wakes no one), and
+// `preemptions` the involuntary switches per second: not wake-ups, since the program was running,
+// but the scheduler's choice, which follows where it wakes the terminal's reader.
 double WakeupsPerSecond(Child& child, double seconds, std::string& shown, double& cpu,
-                        double& voluntary) {
+                        double& preemptions) {
   const std::size_t from = child.Seen().size();
   const long before = ContextSwitches(child.Pid());
-  const long asked_before = ContextSwitches(child.Pid(), true);
+  const long preempted_before = ContextSwitches(child.Pid(), true);
   const long cpu_before = CpuTicks(child.Pid());
   const auto start = Clock::now();
   child.Read(seconds * 1000);
   const long after = ContextSwitches(child.Pid());
-  const long asked_after = ContextSwitches(child.Pid(), true);
+  const long preempted_after = ContextSwitches(child.Pid(), true);
   const double ms = MsSince(start);
-  voluntary = static_cast<double>(asked_after - asked_before) * 1000.0 / ms;
+  preemptions = static_cast<double>(preempted_after - preempted_before) * 1000.0 / ms;
   cpu = 100.0 * static_cast<double>(CpuTicks(child.Pid()) - cpu_before) /
         static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
   shown = child.Seen().substr(from);
@@ -303,19 +307,19 @@ void Wakeups(double seconds, char** argv) {
   child.Read(1000);  // the sound, when there is any, opens meanwhile
   std::string shown;
   double cpu = 0;
-  double voluntary = 0;
-  const double menu = WakeupsPerSecond(child, seconds, shown, cpu, voluntary);
+  double preemptions = 0;
+  const double menu = WakeupsPerSecond(child, seconds, shown, cpu, preemptions);
   std::printf("menu_wakeups_per_s %.1f\n", menu);
-  std::printf("menu_sleeps_per_s %.1f\n", voluntary);
+  std::printf("menu_preemptions_per_s %.1f\n", preemptions);
   std::printf("menu_cpu_percent %.2f\n", cpu);
   child.Send("1");
   if (!child.WaitFor(kTurnText, 10000)) Die("the human's turn did not come");
   child.Read(500);
-  const double blink = WakeupsPerSecond(child, seconds, shown, cpu, voluntary);
+  const double blink = WakeupsPerSecond(child, seconds, shown, cpu, preemptions);
   // Each blink shows the double frame once and the single one once: two changes of look.
   const double changes = 2.0 * static_cast<double>(Count(shown, kDoubleCorner)) / seconds;
   std::printf("blink_wakeups_per_s %.1f\n", blink);
-  std::printf("blink_sleeps_per_s %.1f\n", voluntary);
+  std::printf("blink_preemptions_per_s %.1f\n", preemptions);
   std::printf("blink_changes_per_s %.1f\n", changes);
   std::printf("blink_cpu_percent %.2f\n", cpu);
 }

@@ -120,18 +120,29 @@ fi
 add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
   "$(ratio "$blink" "$changed")" "ratio <= 1.25"
 
-# Wake-ups of the whole process (every thread's context switches) in the menu and while the
-# first card blinks, against what can change on screen.
+# Wake-ups of the whole process (every thread's sleeps that ended) in the menu and while the
+# first card blinks, against what can change on screen. Preemptions are counted beside them: not
+# wake-ups, but the scheduler handing the core to the terminal's reader that the write just woke.
 for sound in --mute ""; do
   woke=$("$probe" wakeups "$measure_seconds" env TERM=tmux-256color "$bin" --seed 7 $sound)
   label=${sound:-"sound on"}
-  add_row "Wake-ups per second: main menu ($label)" \
-    "$(awk '/^menu_wakeups_per_s/ { print $2 }' <<<"$woke")" "nothing changes: 0" "" "<= 1"
-  changes=$(awk '/^blink_changes_per_s/ { print $2 }' <<<"$woke")
-  add_row "Wake-ups per second: card blinking ($label; sleeps: $(awk '/^blink_sleeps_per_s/ { print $2 }' <<<"$woke"))" \
-    "$(awk '/^blink_wakeups_per_s/ { print $2 }' <<<"$woke")" "changes of look: $changes" "" \
+  field() { awk -v f="$1" '$1 == f { print $2 }' <<<"$woke"; }
+  add_row "Wake-ups per second: main menu ($label; preemptions $(field menu_preemptions_per_s))" \
+    "$(field menu_wakeups_per_s)" "nothing changes: 0" "" "<= 1"
+  add_row "Wake-ups per second: card blinking ($label; preemptions $(field blink_preemptions_per_s))" \
+    "$(field blink_wakeups_per_s)" "changes of look: $(field blink_changes_per_s)" "" \
     "<= changes + 1"
+  [[ $sound == --mute ]] && blink_changes=$(field blink_changes_per_s)
 done
+
+# What one blink phase sends, against the fewest bytes this terminal's moves allow for it (every
+# order of the frame's runs with every move the entry has, bench/blink_floor.py).
+if floor=$(python3 "$here/blink_floor.py" tmux-256color 2>/dev/null); then
+  floor=$(awk '$1 == "floor_bytes_per_phase" { print $2 }' <<<"$floor")
+  per_phase=$(awk -v b="$blink" -v c="$blink_changes" 'BEGIN { if (c > 0) printf "%.1f", b / c }')
+  add_row "Bytes of one blink phase (sent / changes of look)" "$per_phase B" \
+    "fewest the terminal's moves allow: $floor B" "$(ratio "$per_phase" "$floor")" ""
+fi
 
 # Key to screen change.
 latency=$("$probe" latency 21 env TERM=tmux-256color "$bin" --seed 7)
