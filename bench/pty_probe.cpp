@@ -187,13 +187,26 @@ void ToFirstTurn(Child& child) {
   if (!child.WaitFor(kTurnText, 10000)) Die("the human's turn did not come");
 }
 
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 void Blink(double seconds, char** argv) {
   Child child(argv);
   ToFirstTurn(child);
   child.Read(500);
+  const std::size_t from = child.Seen().size();
   const auto start = Clock::now();
   const std::size_t bytes = child.Read(seconds * 1000);
   std::printf("blink_bytes_per_s %.1f\n", static_cast<double>(bytes) * 1000.0 / MsSince(start));
+  // Only the selected card changes meanwhile: each phase draws one of its two top-left corners.
+  const std::string shown = child.Seen().substr(from);
+  const std::size_t phases = Count(shown, kDoubleCorner) + Count(shown, kSingleCorner);
+  if (phases > 0)
+    std::printf("blink_bytes_per_phase %.1f\n",
+                static_cast<double>(bytes) / static_cast<double>(phases));
 }
 
 // Sends `keys` right after the selected card showed its double frame, so that the next change
@@ -293,12 +306,6 @@ double WakeupsPerSecond(Child& child, double seconds, std::string& shown, double
         static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
   shown = child.Seen().substr(from);
   return static_cast<double>(after - before) * 1000.0 / ms;
-}
-
-std::size_t Count(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 void Wakeups(double seconds, char** argv) {

@@ -109,7 +109,9 @@ done
 cleanup
 
 # Bytes on the terminal while the first card blinks, against the glyph bytes that change.
-blink=$("$probe" blink 5 env TERM=tmux-256color "$bin" --seed 7 | awk '{ print $2 }')
+blink_out=$("$probe" blink 5 env TERM=tmux-256color "$bin" --seed 7)
+blink=$(awk '$1 == "blink_bytes_per_s" { print $2 }' <<<"$blink_out")
+per_phase=$(awk '$1 == "blink_bytes_per_phase" { print $2 }' <<<"$blink_out")
 changed="-"
 rounds="-"
 if ((have_engine_bench)); then
@@ -119,6 +121,14 @@ if ((have_engine_bench)); then
 fi
 add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
   "$(ratio "$blink" "$changed")" "ratio <= 1.25"
+
+# What one blink phase sends, against the fewest bytes this terminal's moves allow for it (every
+# order of the frame's runs with every move the entry has, bench/blink_floor.py).
+if floor=$(python3 "$here/blink_floor.py" tmux-256color 2>/dev/null); then
+  floor=$(awk '$1 == "floor_bytes_per_phase" { print $2 }' <<<"$floor")
+  add_row "Bytes of one blink phase" "$per_phase B" \
+    "fewest the terminal's moves allow: $floor B" "$(ratio "$per_phase" "$floor")" ""
+fi
 
 # Wake-ups of the whole process (every thread's sleeps that ended) in the menu and while the
 # first card blinks, against what can change on screen. Preemptions are counted beside them: not
@@ -132,17 +142,7 @@ for sound in --mute ""; do
   add_row "Wake-ups per second: card blinking ($label; preemptions $(field blink_preemptions_per_s))" \
     "$(field blink_wakeups_per_s)" "changes of look: $(field blink_changes_per_s)" "" \
     "<= changes + 1"
-  [[ $sound == --mute ]] && blink_changes=$(field blink_changes_per_s)
 done
-
-# What one blink phase sends, against the fewest bytes this terminal's moves allow for it (every
-# order of the frame's runs with every move the entry has, bench/blink_floor.py).
-if floor=$(python3 "$here/blink_floor.py" tmux-256color 2>/dev/null); then
-  floor=$(awk '$1 == "floor_bytes_per_phase" { print $2 }' <<<"$floor")
-  per_phase=$(awk -v b="$blink" -v c="$blink_changes" 'BEGIN { if (c > 0) printf "%.1f", b / c }')
-  add_row "Bytes of one blink phase (sent / changes of look)" "$per_phase B" \
-    "fewest the terminal's moves allow: $floor B" "$(ratio "$per_phase" "$floor")" ""
-fi
 
 # Key to screen change.
 latency=$("$probe" latency 21 env TERM=tmux-256color "$bin" --seed 7)
