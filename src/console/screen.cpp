@@ -72,8 +72,10 @@ void Screen::Fill(int index, int count, std::uint16_t cell) {
 }
 
 void Screen::RowsChanged(int first_row, int last_row) {
-  for (int row = first_row; row <= last_row; ++row)
+  for (int row = first_row; row <= last_row; ++row) {
     ++row_versions_[static_cast<std::size_t>(row - 1)];
+    BlocksChanged(row, 1, kColumns);
+  }
 }
 
 std::uint8_t Screen::CharAt(int row, int column) const {

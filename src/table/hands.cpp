@@ -1,6 +1,8 @@
 #include "table/hands.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "console/cp437.h"
 #include "console/text.h"
@@ -17,23 +19,30 @@ constexpr Cp437Text kSuitBoxTop{"┌───┐"};
 constexpr Cp437Text kSuitBoxSide{"│   │"};
 constexpr Cp437Text kSuitBoxBottom{"└───┘"};
 constexpr std::string_view kSuitBoxBlank = "     ";
+constexpr int kSuitBoxWidth = 5;
+static_assert(kSuitBoxBlank.size() == kSuitBoxWidth);
 constexpr std::string_view kPenaltyBoxBlank = "          ";
 static_assert(kPenaltyBoxBlank.size() == kPenaltyBoxWidth);
 
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
-// A slot that still shows its card (or its emptiness) is left as it is.
+// A slot that still shows its card (or its emptiness) is left as it is, whatever changed beside
+// it in the row (a flash of another slot).
 void DrawRow(Game& g, int p) {
   const auto& s = g.s;
   auto& notes = g.con.place_notes();
-  const bool intact = notes.Intact(HandRow(p), HandRow(p) + kCardRows - 1);
+  const std::uint32_t changed = notes.ChangedBlocks(HandRow(p), HandRow(p) + kCardRows - 1);
+  // The same for every empty slot of the row: worked out once.
+  const std::uint64_t empty_key = EmptyPlaceKey(g);
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int i = (s.ScrollOffset - 1) * (p - 1) + slot;
     const bool empty = i > s.HandCount(p);
-    const std::uint64_t key = empty           ? EmptyPlaceKey(g)
+    const std::uint64_t key = empty           ? empty_key
                               : p == COMPUTER ? CardBackKey()
                                               : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
     const int place = (p - 1) * kSlots + slot - 1;
-    if (intact && notes.Holds(place, key)) continue;
+    const std::uint32_t blocks =
+        Screen::BlockMask(SlotColumn(slot), SlotColumn(slot) + kCardColumns - 1);
+    if ((changed & blocks) == 0 && notes.Holds(place, key)) continue;
     LocateHidden(g, HandRow(p), SlotColumn(slot));
     if (empty) {
       EraseCard(g);
@@ -113,12 +122,14 @@ std::uint64_t PenaltyBoxKey(const Game& g) {
          static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
 }
 
-// `draw` draws place `place` on rows `first_row` to `last_row`, unless it still shows `key`.
+// `draw` draws place `place` over `areas`, unless it still shows `key`.
 template <typename Draw>
-void DrawPlace(Game& g, int place, int first_row, int last_row, std::uint64_t key,
+void DrawPlace(Game& g, int place, std::initializer_list<CellArea> areas, std::uint64_t key,
                const Draw& draw) {
   auto& notes = g.con.place_notes();
-  if (notes.Intact(first_row, last_row) && notes.Holds(place, key)) return;
+  if (notes.Holds(place, key) &&
+      std::all_of(areas.begin(), areas.end(), [&](const CellArea& a) { return notes.Intact(a); }))
+    return;
   draw();
   notes.Note(place, key);
 }
@@ -138,17 +149,24 @@ void DrawHands(Game& g) {
   g.con.place_notes().Open(g.con.screen());
   DrawRow(g, COMPUTER);
   DrawRow(g, HUMAN);
-  DrawPlace(g, kSuitBoxPlace, kSuitBoxRow, kSuitBoxRow + 2, SuitBoxKey(g),
-            [&g] { DrawSuitBox(g); });
-  DrawPlace(g, kPenaltyBoxPlace, kPenaltyBoxRow, kPenaltyBoxRow, PenaltyBoxKey(g),
-            [&g] { DrawPenaltyBox(g); });
+  DrawPlace(g, kSuitBoxPlace,
+            {{kSuitBoxRow, kSuitBoxColumn, kSuitBoxRow + 2, kSuitBoxColumn + kSuitBoxWidth - 1}},
+            SuitBoxKey(g), [&g] { DrawSuitBox(g); });
+  DrawPlace(g, kPenaltyBoxPlace,
+            {{kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxRow,
+              kPenaltyBoxColumn + kPenaltyBoxWidth - 1}},
+            PenaltyBoxKey(g), [&g] { DrawPenaltyBox(g); });
   const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
-  DrawPlace(g, kComputerArrowPlace, kComputerArrowRow, kComputerArrowRow,
+  DrawPlace(g, kComputerArrowPlace,
+            {{kComputerArrowRow, kRightArrowColumn, kComputerArrowRow, kRightArrowColumn}},
             1 | static_cast<std::uint64_t>(computer_right) << 8 | TableInk(g) << 16,
             [&] { DrawComputerArrow(g, computer_right); });
   const bool left = HumanCardsLeft(g.s);
   const bool right = HumanCardsRight(g.s);
-  DrawPlace(g, kHumanArrowsPlace, kHumanArrowRow, kHumanArrowRow,
+  // Both arrows as one place of two cells, on either side of the row's cards.
+  DrawPlace(g, kHumanArrowsPlace,
+            {{kHumanArrowRow, kLeftArrowColumn, kHumanArrowRow, kLeftArrowColumn},
+             {kHumanArrowRow, kRightArrowColumn, kHumanArrowRow, kRightArrowColumn}},
             1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
                 TableInk(g) << 16,
             [&] { DrawHumanArrows(g, left, right); });
@@ -160,7 +178,7 @@ void DrawHands(Game& g) {
   } else {
     EraseCard(g);
   }
-  g.con.place_notes().Seal(g.con.screen());
+  g.con.SealPlaceNotes();
 }
 
 }  // namespace torvel

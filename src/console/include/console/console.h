@@ -103,6 +103,8 @@ class Console {
   const Screen& screen() const { return screen_; }
   // What was last drawn in the places that are redrawn over and over, kept with the screen.
   PlaceNotes& place_notes() { return place_notes_; }
+  // Ends a pass of the place notes (PlaceNotes::Seal) on this console's screen.
+  void SealPlaceNotes() { place_notes_.Seal(screen_); }
 
  private:
   Backend& backend_;

@@ -71,11 +71,21 @@ class HeadlessBackend : public Backend, public ToneSink {
     elapsed_ms_ += MsUntilTickChanges(now, changes);
     if (!timed_.empty()) ReleaseTimed();
   }
-  // The clock read once, here, and no call but Present's made through the table.
+  // The clock read once, here, and no call but Present's made through the table. Unless
+  // Present moved the clock, the pause ends where its first tick's reading says, with no second
+  // reading: the tick `changes` changes on, as MsUntilTickChanges finds it.
   void Pause(const Screen& screen, int changes) override {
-    const std::int64_t from = TicksAt(DayNowMs());
+    const std::int64_t elapsed = elapsed_ms_;
+    const std::int64_t now = DayNowMs();
+    const std::int64_t from = TicksAt(now);
     Present(screen);
-    HeadlessBackend::SitOutTicks(from, changes);
+    if (elapsed_ms_ != elapsed) {
+      HeadlessBackend::SitOutTicks(from, changes);
+      return;
+    }
+    if (changes <= 0) return;
+    elapsed_ms_ += ((from + changes) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay - now;
+    if (!timed_.empty()) ReleaseTimed();
   }
   void Tone(int hz, int ticks) override;
   bool HasColour() const override { return true; }
@@ -93,7 +103,11 @@ class HeadlessBackend : public Backend, public ToneSink {
   };
   void ReleaseTimed();
   // The virtual clock's reading, as NowMs gives it.
-  std::int64_t DayNowMs() const { return (start_ms_ + elapsed_ms_) % kMsPerDay; }
+  std::int64_t DayNowMs() const {
+    // Nearly every reading is inside the first day: no division then.
+    const std::int64_t ms = start_ms_ + elapsed_ms_;
+    return ms >= 0 && ms < kMsPerDay ? ms : ms % kMsPerDay;
+  }
   // A key wait without limit (nothing on screen changes with time).
   void WaitWithoutLimit();
 

@@ -7,37 +7,42 @@
 #include <cstdint>
 
 #include "console/check.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace torvel {
 
 // A pass draws places that never overlap one another. It begins with Open; then for each
-// place, either its rows are Intact and the place Holds the key of what is to be drawn there,
-// or the pass draws it and Notes the key; it ends with Seal. A note holds as long as none of
-// its place's rows changes between the pass's Seal and the next one's Open: any write there, by
-// anyone, has the place drawn again.
+// place, either its cells are Intact and the place Holds the key of what is to be drawn there,
+// or the pass draws it and Notes the key; it ends with Seal. A note holds as long as no block of
+// the screen (4 columns of a row) that its place touches changes between the pass's Seal and
+// the place's turn in the next pass: any write there, by anyone, has the place drawn again. A
+// place drawn earlier in the same pass may touch a block of a later one; the later one is then
+// drawn again, which only costs the time.
 class PlaceNotes {
  public:
   static constexpr int kPlaces = 32;
 
-  // A pass begins: which rows are as the last pass left them.
-  void Open(const Screen& screen) {
-    for (int row = 1; row <= kRows; ++row) {
-      const auto k = static_cast<std::size_t>(row - 1);
-      intact_[k] = screen.RowVersion(row) == sealed_[k];
-    }
+  // A pass begins on `screen`.
+  void Open(const Screen& screen) { screen_ = &screen; }
+  // The blocks of rows `first_row` to `last_row` that have changed since the last pass was
+  // sealed, in one mask (as Screen::ChangedBlocks gives them): a place of those rows is intact
+  // when it touches none of them.
+  TORVEL_NO_COVERAGE std::uint32_t ChangedBlocks(int first_row, int last_row) const {
+    TORVEL_ASSERT(screen_ != nullptr && first_row >= 1 && last_row <= kRows);
+    if (screen_ == nullptr || first_row < 1 || last_row > kRows) return ~std::uint32_t{0};
+    std::uint32_t changed = 0;
+    for (int row = first_row; row <= last_row; ++row) changed |= screen_->ChangedBlocks(row);
+    return changed;
   }
-  // Whether none of rows `first_row` to `last_row` had changed when the pass began.
-  TORVEL_NO_COVERAGE bool Intact(int first_row, int last_row) const {
-    TORVEL_ASSERT(first_row >= 1 && last_row <= kRows);
-    if (first_row < 1 || last_row > kRows) return false;
-    for (int row = first_row; row <= last_row; ++row) {
-      if (!intact_[static_cast<std::size_t>(row - 1)]) return false;
-    }
-    return true;
+  // Whether no block that `area` touches has changed since the last pass was sealed.
+  TORVEL_NO_COVERAGE bool Intact(const CellArea& area) const {
+    TORVEL_ASSERT(area.left >= 1 && area.right <= kColumns && area.left <= area.right);
+    if (area.left < 1 || area.right > kColumns || area.left > area.right) return false;
+    return (ChangedBlocks(area.top, area.bottom) & Screen::BlockMask(area.left, area.right)) == 0;
   }
   // Whether place `place` was last drawn with `key` (never 0). It still shows that when its
-  // rows are Intact.
+  // cells are Intact.
   TORVEL_NO_COVERAGE bool Holds(int place, std::uint64_t key) const {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
     return place >= 0 && place < kPlaces && keys_[static_cast<std::size_t>(place)] == key;
@@ -47,22 +52,16 @@ class PlaceNotes {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
     if (place >= 0 && place < kPlaces) keys_[static_cast<std::size_t>(place)] = key;
   }
-  // The pass is over: its places show their keys on the rows as they are now.
-  void Seal(const Screen& screen) {
-    for (int row = 1; row <= kRows; ++row) {
-      sealed_[static_cast<std::size_t>(row - 1)] = screen.RowVersion(row);
-    }
+  // The pass is over: its places show their keys as the screen is now, and changes are counted
+  // from here.
+  void Seal(Screen& screen) {
+    screen.ForgetChangedBlocks();
+    screen_ = nullptr;
   }
 
  private:
   std::array<std::uint64_t, kPlaces> keys_{};  // 0: nothing drawn yet
-  std::array<bool, kRows> intact_{};
-  // Row versions at the last seal; no row has version max before it has changed that often.
-  std::array<std::uint64_t, kRows> sealed_ = [] {
-    std::array<std::uint64_t, kRows> none{};
-    none.fill(~std::uint64_t{0});
-    return none;
-  }();
+  const Screen* screen_ = nullptr;             // the screen of the pass under way
 };
 
 }  // namespace torvel

@@ -16,6 +16,9 @@ namespace torvel {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kCells = kRows * kColumns;
+// Each row is counted in blocks of 4 columns for the block versions (columns 1-4, 5-8, ...).
+inline constexpr int kBlockColumns = 4;
+inline constexpr int kBlocksPerRow = kColumns / kBlockColumns;
 // The cells of a whole screen as text video memory holds them: element (row-1)*80 + (column-1),
 // the low byte the CP437 code, the high byte the attribute. A whole-screen copy is one of these.
 using ScreenCells = std::array<std::uint16_t, kCells>;
@@ -113,13 +116,30 @@ class Screen {
                                                           : (row > kRows ? kRows - 1 : row - 1))];
   }
 
+  // The blocks of row `row` (bit k: columns 4k + 1 to 4k + 4) where a cell has changed, or may
+  // have (a write marks every block it covers), since ForgetChangedBlocks: so that drawing code
+  // can tell that a place still shows what it drew there while the rest of its rows changed.
+  std::uint32_t ChangedBlocks(int row) const {
+    TORVEL_ASSERT(row >= 1 && row <= kRows);
+    return changed_blocks_[static_cast<std::size_t>(row < 1 ? 0
+                                                            : (row > kRows ? kRows - 1 : row - 1))];
+  }
+  // For the place notes alone, when they are sealed: no block has changed from now on.
+  void ForgetChangedBlocks() { changed_blocks_.fill(0); }
+  // The blocks that columns `first` to `last` of a row touch, as ChangedBlocks gives them.
+  static constexpr std::uint32_t BlockMask(int first, int last) {
+    return (2u << ((last - 1) / kBlockColumns)) - (1u << ((first - 1) / kBlockColumns));
+  }
+
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
 
  private:
   // `count` codes at the cursor, which stay on its row: four cells a step, the last step
-  // overlapping the one before when the count is not a multiple of four.
-  TORVEL_NO_COVERAGE void PutRun(const std::uint8_t* codes, std::size_t count) {
+  // overlapping the one before when the count is not a multiple of four. Always inline, so
+  // that a caller's constant count unrolls the steps.
+  [[gnu::always_inline]] TORVEL_NO_COVERAGE void PutRun(const std::uint8_t* codes,
+                                                        std::size_t count) {
     std::uint16_t* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
     const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
     bool changed = false;
@@ -138,6 +158,7 @@ class Screen {
     if (changed) {
       ++version_;
       ++row_versions_[static_cast<std::size_t>(row_ - 1)];
+      BlocksChanged(row_, column_, column_ + static_cast<int>(count) - 1);
     }
     column_ += static_cast<int>(count);
   }
@@ -175,10 +196,15 @@ class Screen {
       if (std::memcmp(cell, from, kRowBytes) != 0) {
         std::memcpy(cell, from, kRowBytes);
         ++row_versions_[static_cast<std::size_t>(row - 1 + k)];
+        BlocksChanged(row + k, column, column + Width - 1);
         changed = true;
       }
     }
     if (changed) ++version_;
+  }
+  // Marks the blocks of row `row` that columns `first` to `last` touch as changed.
+  TORVEL_NO_COVERAGE void BlocksChanged(int row, int first, int last) {
+    changed_blocks_[static_cast<std::size_t>(row - 1)] |= BlockMask(first, last);
   }
   void PutWrapping(std::string_view codes);
   void ScrollUp();
@@ -193,6 +219,7 @@ class Screen {
   int column_ = 1;  // 81 while a wrap is pending after writing column 80
   std::uint64_t version_ = 0;
   std::array<std::uint64_t, kRows> row_versions_{};
+  std::array<std::uint32_t, kRows> changed_blocks_{};
 };
 
 }  // namespace torvel
