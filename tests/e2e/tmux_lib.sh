@@ -7,15 +7,17 @@ SOCKET="torvel-test-$$-${RANDOM}"
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
-# cleanup: ends the tmux server and waits until it is gone, so that the next start cannot reach
-# the dying one on the same socket.
+# cleanup: ends the tmux server and waits until it has exited, so that the next start cannot
+# reach the dying one on the same socket. A zombie has exited: its socket is closed, and the
+# reaping is up to whoever adopted it (seconds later under some init processes).
 cleanup() {
-  local server i
+  local server i stat
   server=$("${TMUX_CMD[@]}" display-message -p '#{pid}' 2>/dev/null || true)
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
   [[ -n $server ]] || return 0
   for ((i = 0; i < 100; i++)); do
-    kill -0 "$server" 2>/dev/null || return 0
+    read -r stat <"/proc/$server/stat" 2>/dev/null || return 0
+    [[ ${stat##*) } == Z* ]] && return 0
     sleep 0.02
   done
 }
