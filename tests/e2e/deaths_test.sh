@@ -81,12 +81,28 @@ wait_for "$MENU"
 pid=$(game_pid)
 server=$("${TMUX_CMD[@]}" display-message -p '#{pid}')
 kill -STOP "$server"
-# Repaints until the terminal's buffer is full and a write blocks.
-for ((i = 0; i < 400; i++)); do
-  kill -WINCH "$pid"
-  [[ $(awk '{ print $3 }' "/proc/$pid/stat") == S && $(cat "/proc/$pid/wchan" 2>/dev/null) == *tty* ]] && break
-  sleep 0.01
-done
+# Repaints until the terminal's buffer is full (the game's side of it takes no more) and the
+# game sleeps on its write.
+python3 - "$pid" <<'PY' || fail "the stalled terminal's buffer did not fill, or the game did not wait on it"
+import os, select, signal, sys, time
+pid = int(sys.argv[1])
+fd = os.open(f"/proc/{pid}/fd/1", os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+writable = select.poll()
+writable.register(fd, select.POLLOUT)
+for _ in range(400):
+    os.kill(pid, signal.SIGWINCH)
+    time.sleep(0.01)
+    if not writable.poll(0):
+        break
+else:
+    sys.exit(1)
+for _ in range(200):
+    with open(f"/proc/{pid}/stat") as stat:
+        if stat.read().rsplit(")", 1)[1].split()[0] == "S":
+            sys.exit(0)
+    time.sleep(0.01)
+sys.exit(1)
+PY
 wchan=$(cat "/proc/$pid/wchan" 2>/dev/null || true)
 start_ns=$(date +%s%N)
 kill -TERM "$pid"
