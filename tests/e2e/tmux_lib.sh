@@ -7,6 +7,12 @@ SOCKET="torvel-test-$$-${RANDOM}"
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
+# nap SECONDS: sleeps without starting a process. The polls below run side by side in every test
+# of the suite, and a sleep(1) per round of a poll was much of the suite's CPU time. Nothing ever
+# writes to this pipe, so a read on it only ends by its time-out.
+exec {NAP_FD}<> <(:)
+nap() { read -rt "$1" -u "$NAP_FD" || :; }
+
 # cleanup: ends the tmux server and waits until it has exited, so that the next start cannot
 # reach the dying one on the same socket. A zombie has exited: its socket is closed, and the
 # reaping is up to whoever adopted it (seconds later under some init processes).
@@ -18,7 +24,7 @@ cleanup() {
   for ((i = 0; i < 100; i++)); do
     read -r stat <"/proc/$server/stat" 2>/dev/null || return 0
     [[ ${stat##*) } == Z* ]] && return 0
-    sleep 0.02
+    nap 0.02
   done
 }
 trap cleanup EXIT
@@ -62,9 +68,9 @@ WAIT_LIMIT=${TORVEL_WAIT_LIMIT:-30}
 wait_for() {
   local text=$1 limit=${2:-$WAIT_LIMIT} end
   end=$((SECONDS + limit + 1))
-  until capture | grep -qF -- "$text"; do
+  until [[ $(capture) == *"$text"* ]]; do
     ((SECONDS < end)) || fail "waited ${limit}s for: $text"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -72,9 +78,9 @@ wait_for() {
 wait_gone() {
   local text=$1 limit=${2:-$WAIT_LIMIT} end
   end=$((SECONDS + limit + 1))
-  while capture | grep -qF -- "$text"; do
+  while [[ $(capture) == *"$text"* ]]; do
     ((SECONDS < end)) || fail "waited ${limit}s for this to go: $text"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -86,7 +92,7 @@ wait_until() {
   end=$((SECONDS + WAIT_LIMIT + 1))
   until "$@"; do
     ((SECONDS < end)) || fail "waited ${WAIT_LIMIT}s for $what"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -102,14 +108,14 @@ wait_stable() {
   local reader=${1:-capture} last now since end
   end=$((SECONDS + WAIT_LIMIT + 1))
   last=$("$reader")
-  since=$(date +%s%N)
+  since=${EPOCHREALTIME/./}
   while :; do
-    sleep 0.05
+    nap 0.05
     now=$("$reader")
     if [[ $now != "$last" ]]; then
       last=$now
-      since=$(date +%s%N)
-    elif (($(date +%s%N) - since >= 300000000)); then
+      since=${EPOCHREALTIME/./}
+    elif ((${EPOCHREALTIME/./} - since >= 300000)); then
       printf '%s\n' "$now"
       return 0
     fi
@@ -127,7 +133,7 @@ wait_screen() {
     [[ $now == "$expected" ]] && return 0
     ((SECONDS < end)) ||
       fail "waited ${WAIT_LIMIT}s for $what; difference: $(diff <(echo "$expected") <(echo "$now") | head -20)"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -166,20 +172,24 @@ game_pid() {
   for ((i = 0; i < 100; i++)); do
     pid=$(pgrep -P "$(pane_pid)" -f -- "$TORVEL_BIN" | head -1 || true)
     [[ -n $pid ]] && { echo "$pid"; return 0; }
-    sleep 0.05
+    nap 0.05
   done
   fail "no game process found"
 }
 
 # wait_exit [SECONDS]: waits until the game has ended; prints its exit status.
 wait_exit() {
-  local limit=${1:-$WAIT_LIMIT} end status
+  local limit=${1:-$WAIT_LIMIT} end screen status
   end=$((SECONDS + limit + 1))
   while :; do
-    status=$(capture | grep -o 'EXIT:[0-9]*' | tail -1 || true)
-    [[ -n $status ]] && { echo "${status#EXIT:}"; return 0; }
+    screen=$(capture || true)
+    if [[ $screen == *EXIT:* ]]; then
+      status=${screen##*EXIT:}
+      echo "${status%%[!0-9]*}"
+      return 0
+    fi
     ((SECONDS < end)) || fail "the game did not end within ${limit}s"
-    sleep 0.03
+    nap 0.03
   done
 }
 
