@@ -81,28 +81,8 @@ wait_for "$MENU"
 pid=$(game_pid)
 server=$("${TMUX_CMD[@]}" display-message -p '#{pid}')
 kill -STOP "$server"
-# Repaints until the terminal's buffer is full (the game's side of it takes no more) and the
-# game sleeps on its write.
-python3 - "$pid" <<'PY' || fail "the stalled terminal's buffer did not fill, or the game did not wait on it"
-import os, select, signal, sys, time
-pid = int(sys.argv[1])
-fd = os.open(f"/proc/{pid}/fd/1", os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
-writable = select.poll()
-writable.register(fd, select.POLLOUT)
-for _ in range(400):
-    os.kill(pid, signal.SIGWINCH)
-    time.sleep(0.01)
-    if not writable.poll(0):
-        break
-else:
-    sys.exit(1)
-for _ in range(200):
-    with open(f"/proc/{pid}/stat") as stat:
-        if stat.read().rsplit(")", 1)[1].split()[0] == "S":
-            sys.exit(0)
-    time.sleep(0.01)
-sys.exit(1)
-PY
+# Repaints until the terminal's buffer is full and the game waits on its write.
+fill_output "$pid"
 wchan=$(cat "/proc/$pid/wchan" 2>/dev/null || true)
 start_ns=$(date +%s%N)
 kill -TERM "$pid"
@@ -119,7 +99,7 @@ echo "stalled terminal (game waited in ${wchan:-?}): ended ${ended_ms} ms after 
 cleanup
 
 # Signals the parent left blocked are answered all the same.
-BLOCKER="python3 -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
+BLOCKER="$(printf %q "$PYTHON") -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
 start_command 80 25 "$BLOCKER $GAME --mute"
 wait_for "$MENU"
 grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$(game_pid)/status" || fail "signals stay blocked: $(grep SigBlk "/proc/$(game_pid)/status")"

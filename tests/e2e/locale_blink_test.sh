@@ -8,7 +8,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 # of the line-drawing set written as "acs:" plus its letter; one line per cell, the edges
 # separated by a line "--". All from one capture of the screen.
 looks_of() {
-  capture_colour | python3 -c '
+  capture_colour | "$PYTHON" -c '
 import re, sys
 lines = sys.stdin.read().split("\n")
 edges = []

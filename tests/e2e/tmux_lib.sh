@@ -3,6 +3,11 @@
 set -euo pipefail
 
 TORVEL_BIN=${1:?usage: $0 path/to/torvel}
+
+# The interpreter that python3 names, asked for once: a version manager's shim in front of it
+# can cost more than the short scripts the polls below run through it, each time.
+PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
+[[ -x $PYTHON ]] || PYTHON=python3
 SOCKET="torvel-test-$$-${RANDOM}"
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
@@ -140,7 +145,7 @@ wait_screen() {
 # input_read PID: waits until process PID has read every byte typed at its terminal.
 input_read() {
   local pid=$1
-  python3 - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
+  "$PYTHON" - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
 import array, fcntl, os, sys, termios, time
 pid, limit = sys.argv[1], float(sys.argv[2])
 fd = os.open(f"/proc/{pid}/fd/0", os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
@@ -153,6 +158,32 @@ while True:
     if time.monotonic() > end:
         sys.exit(1)
     time.sleep(0.01)
+PY
+}
+
+# fill_output PID: with the pane's reader stopped, makes process PID repaint (by SIGWINCH) until
+# its terminal takes no more output (the slave side is not writable), then waits until the
+# process sleeps, waiting on its write.
+fill_output() {
+  "$PYTHON" - "$1" <<'PY' || fail "the terminal of process $1 did not fill, or it did not wait on it"
+import os, select, signal, sys, time
+pid = int(sys.argv[1])
+fd = os.open(f"/proc/{pid}/fd/1", os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+writable = select.poll()
+writable.register(fd, select.POLLOUT)
+for _ in range(400):
+    os.kill(pid, signal.SIGWINCH)
+    time.sleep(0.01)
+    if not writable.poll(0):
+        break
+else:
+    sys.exit(1)
+for _ in range(200):
+    with open(f"/proc/{pid}/stat") as stat:
+        if stat.read().rsplit(")", 1)[1].split()[0] == "S":
+            sys.exit(0)
+    time.sleep(0.01)
+sys.exit(1)
 PY
 }
 
