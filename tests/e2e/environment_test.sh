@@ -77,8 +77,9 @@ done
 capture | grep -q '└─────' || fail "the table's bottom edge is missing"
 # While its reader is stopped the terminal fills and a non-blocking write finds no room: the
 # screen still comes out whole once the terminal reads again.
-# The screen is taken once the deal has come to rest (the selected card's blink aside), and is
-# then waited for exactly, blink phase and all.
+# The screen is taken once the deal is over (the human's prompt shows) and at rest, the selected
+# card's blink aside; it is then waited for exactly, blink phase and all.
+wait_for "Kies een kaart"
 wait_stable capture_steady >/dev/null
 whole=$(capture)
 pid=$(game_pid)
