@@ -81,12 +81,8 @@ wait_for "$MENU"
 pid=$(game_pid)
 server=$("${TMUX_CMD[@]}" display-message -p '#{pid}')
 kill -STOP "$server"
-# Repaints until the terminal's buffer is full and a write blocks.
-for ((i = 0; i < 400; i++)); do
-  kill -WINCH "$pid"
-  [[ $(awk '{ print $3 }' "/proc/$pid/stat") == S && $(cat "/proc/$pid/wchan" 2>/dev/null) == *tty* ]] && break
-  sleep 0.01
-done
+# Repaints until the terminal's buffer is full and the game waits on its write.
+fill_output "$pid"
 wchan=$(cat "/proc/$pid/wchan" 2>/dev/null || true)
 start_ns=$(date +%s%N)
 kill -TERM "$pid"
@@ -103,7 +99,7 @@ echo "stalled terminal (game waited in ${wchan:-?}): ended ${ended_ms} ms after 
 cleanup
 
 # Signals the parent left blocked are answered all the same.
-BLOCKER="python3 -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
+BLOCKER="$(printf %q "$PYTHON") -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
 start_command 80 25 "$BLOCKER $GAME --mute"
 wait_for "$MENU"
 grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$(game_pid)/status" || fail "signals stay blocked: $(grep SigBlk "/proc/$(game_pid)/status")"

@@ -63,7 +63,7 @@ expect_restored
 cleanup
 
 # A terminal left non-blocking by another program: the screen is drawn whole all the same.
-NONBLOCK="python3 -c 'import fcntl, os, sys; fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])'"
+NONBLOCK="$(printf %q "$PYTHON") -c 'import fcntl, os, sys; fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])'"
 start_command 200 60 "$NONBLOCK $GAME --mute --seed 3"
 wait_for "$MENU"
 keys 1
@@ -77,22 +77,17 @@ done
 capture | grep -q '└─────' || fail "the table's bottom edge is missing"
 # While its reader is stopped the terminal fills and a non-blocking write finds no room: the
 # screen still comes out whole once the terminal reads again.
-sleep 0.3
+# The screen is taken once the deal is over (the human's prompt shows) and at rest, the selected
+# card's blink aside; it is then waited for exactly, blink phase and all.
+wait_for "Kies een kaart"
+wait_stable capture_steady >/dev/null
 whole=$(capture)
 pid=$(game_pid)
 server=$("${TMUX_CMD[@]}" display-message -p '#{pid}')
 kill -STOP "$server"
-for ((i = 0; i < 200; i++)); do
-  kill -WINCH "$pid"
-  [[ $(cat "/proc/$pid/wchan" 2>/dev/null) == poll* ]] && break
-  sleep 0.01
-done
+fill_output "$pid"
 kill -CONT "$server"
-for ((i = 0; i < 100; i++)); do
-  [[ $(capture) == "$whole" ]] && break
-  sleep 0.05
-done
-[[ $(capture) == "$whole" ]] || fail "after the stalled non-blocking terminal the screen is not whole"
+wait_screen "$whole" capture "the whole screen after the stalled non-blocking terminal"
 keys Escape
 wait_for "Spel afbreken"
 keys j

@@ -4,24 +4,27 @@
 # its single frame. Watched on the real screen until both looks have shown.
 source "$(dirname "$0")/tmux_lib.sh"
 
-# looks_of ROW COL: the 7 cells of the card edge at ROW, COL as they show, a cell of the
-# line-drawing set written as "acs:" plus its letter; one line per cell.
+# looks_of ROW COL ...: for each ROW COL, the 7 cells of the card edge there as they show, a cell
+# of the line-drawing set written as "acs:" plus its letter; one line per cell, the edges
+# separated by a line "--". All from one capture of the screen.
 looks_of() {
-  capture_colour | python3 -c '
+  capture_colour | "$PYTHON" -c '
 import re, sys
-row, col = int(sys.argv[1]), int(sys.argv[2])
-line = sys.stdin.read().split("\n")[row - 1]
-line = re.sub(r"\x1b\[[0-9;]*m", "", line)
-cells, alt = [], False
-for ch in line:
-    if ch == "\x0e":
-        alt = True
-    elif ch == "\x0f":
-        alt = False
-    else:
-        cells.append(("acs:" if alt else "") + ch)
-print("\n".join(cells[col - 1:col + 6]))
-' "$1" "$2"
+lines = sys.stdin.read().split("\n")
+edges = []
+for row, col in zip(sys.argv[1::2], sys.argv[2::2]):
+    line = re.sub(r"\x1b\[[0-9;]*m", "", lines[int(row) - 1])
+    cells, alt = [], False
+    for ch in line:
+        if ch == "\x0e":
+            alt = True
+        elif ch == "\x0f":
+            alt = False
+        else:
+            cells.append(("acs:" if alt else "") + ch)
+    edges.append("\n".join(cells[int(col) - 1:int(col) + 6]))
+print("\n--\n".join(edges))
+' "$@"
 }
 
 start 80 25 TERM=tmux-256color LANG=C LC_ALL=C -- --mute --seed 43
@@ -34,16 +37,20 @@ plain_bottom=$'acs:m\nacs:q\nacs:q\nacs:q\nacs:q\nacs:q\nacs:j'
 double_top=$'#\n=\n=\n=\n=\n=\n#'
 seen_plain=0 seen_double=0
 for ((i = 0; i < 200 && !(seen_plain && seen_double); i++)); do
-  top=$(looks_of 17 5)
-  bottom=$(looks_of 21 5)
+  # The selected card's top and bottom edges and the top edge of the card in slot 2.
+  edges=$(looks_of 17 5 21 5 17 13)
+  top=${edges%%$'\n--\n'*}
+  second=${edges##*$'\n--\n'}
+  bottom=${edges#"$top"$'\n--\n'}
+  bottom=${bottom%$'\n--\n'"$second"}
   if [[ $top == "$plain_top" && $bottom == "$plain_bottom" ]]; then
     seen_plain=1
   elif [[ $top == "$double_top" && $bottom == "$double_top" ]]; then
     seen_double=1
   fi
   # The second card is never selected here: its frame stays single throughout.
-  [[ $(looks_of 17 13) == "$plain_top" ]] || fail "the card in slot 2 lost its single frame"
-  sleep 0.02
+  [[ $second == "$plain_top" ]] || fail "the card in slot 2 lost its single frame"
+  nap 0.02
 done
 ((seen_plain)) || fail "the selected card never showed its single frame"
 ((seen_double)) || fail "the selected card never showed its double frame in the C locale"

@@ -30,7 +30,7 @@ wheel_down() { report 65 12 40; }
 
 # model_view: the 80x25 picture cut out of the terminal.
 model_view() {
-  capture | python3 -c '
+  capture | "$PYTHON" -c '
 import sys
 top, left = int(sys.argv[1]), int(sys.argv[2])
 lines = sys.stdin.read().split("\n")
@@ -81,7 +81,7 @@ play_by_mouse() {
     wait_until "the prompt to offer the pass after buying" prompt_has "Geen kaart opgooien"
     settle
     [[ $(face_up) == $((count + 1)) ]] || fail "the click on the pot bought no card"
-    decision=$(model_view | python3 -c "$ROUND_PY" decide)
+    decision=$(model_view | "$PYTHON" -c "$ROUND_PY" decide)
     legal=${decision##* }
     ((legal != 0)) || continue
     found=1

@@ -254,12 +254,12 @@ PY
 )
 
 # round_decide: prints "PHASE WORD SELECTED LEGAL" for the screen as it is now.
-round_decide() { capture | python3 -c "$ROUND_PY" decide; }
+round_decide() { capture | "$PYTHON" -c "$ROUND_PY" decide; }
 
 # round_check_colours: fails when the game screen's colours are not as they should be.
 round_check_colours() {
   local faults
-  faults=$(capture_colour | python3 -c "$ROUND_PY" colours)
+  faults=$(capture_colour | "$PYTHON" -c "$ROUND_PY" colours)
   [[ -z $faults ]] || fail "colours: $faults"
 }
 
@@ -267,6 +267,6 @@ round_check_colours() {
 # "human" or "computer".
 round_play() {
   local out
-  out=$(python3 -c "$ROUND_PY" play "${1:-600}" "${TMUX_CMD[@]}") || fail "${out:-round player failed}"
+  out=$("$PYTHON" -c "$ROUND_PY" play "${1:-600}" "${TMUX_CMD[@]}") || fail "${out:-round player failed}"
   ROUND_WINNER=$out
 }

@@ -3,20 +3,33 @@
 set -euo pipefail
 
 TORVEL_BIN=${1:?usage: $0 path/to/torvel}
+
+# The interpreter that python3 names, asked for once: a version manager's shim in front of it
+# can cost more than the short scripts the polls below run through it, each time.
+PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
+[[ -x $PYTHON ]] || PYTHON=python3
 SOCKET="torvel-test-$$-${RANDOM}"
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
-# cleanup: ends the tmux server and waits until it is gone, so that the next start cannot reach
-# the dying one on the same socket.
+# nap SECONDS: sleeps without starting a process. The polls below run side by side in every test
+# of the suite, and a sleep(1) per round of a poll was much of the suite's CPU time. Nothing ever
+# writes to this pipe, so a read on it only ends by its time-out.
+exec {NAP_FD}<> <(:)
+nap() { read -rt "$1" -u "$NAP_FD" || :; }
+
+# cleanup: ends the tmux server and waits until it has exited, so that the next start cannot
+# reach the dying one on the same socket. A zombie has exited: its socket is closed, and the
+# reaping is up to whoever adopted it (seconds later under some init processes).
 cleanup() {
-  local server i
+  local server i stat
   server=$("${TMUX_CMD[@]}" display-message -p '#{pid}' 2>/dev/null || true)
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
   [[ -n $server ]] || return 0
   for ((i = 0; i < 100; i++)); do
-    kill -0 "$server" 2>/dev/null || return 0
-    sleep 0.02
+    read -r stat <"/proc/$server/stat" 2>/dev/null || return 0
+    [[ ${stat##*) } == Z* ]] && return 0
+    nap 0.02
   done
 }
 trap cleanup EXIT
@@ -60,9 +73,9 @@ WAIT_LIMIT=${TORVEL_WAIT_LIMIT:-30}
 wait_for() {
   local text=$1 limit=${2:-$WAIT_LIMIT} end
   end=$((SECONDS + limit + 1))
-  until capture | grep -qF -- "$text"; do
+  until [[ $(capture) == *"$text"* ]]; do
     ((SECONDS < end)) || fail "waited ${limit}s for: $text"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -70,9 +83,9 @@ wait_for() {
 wait_gone() {
   local text=$1 limit=${2:-$WAIT_LIMIT} end
   end=$((SECONDS + limit + 1))
-  while capture | grep -qF -- "$text"; do
+  while [[ $(capture) == *"$text"* ]]; do
     ((SECONDS < end)) || fail "waited ${limit}s for this to go: $text"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -84,7 +97,7 @@ wait_until() {
   end=$((SECONDS + WAIT_LIMIT + 1))
   until "$@"; do
     ((SECONDS < end)) || fail "waited ${WAIT_LIMIT}s for $what"
-    sleep 0.03
+    nap 0.03
   done
 }
 
@@ -100,14 +113,14 @@ wait_stable() {
   local reader=${1:-capture} last now since end
   end=$((SECONDS + WAIT_LIMIT + 1))
   last=$("$reader")
-  since=$(date +%s%N)
+  since=${EPOCHREALTIME/./}
   while :; do
-    sleep 0.05
+    nap 0.05
     now=$("$reader")
     if [[ $now != "$last" ]]; then
       last=$now
-      since=$(date +%s%N)
-    elif (($(date +%s%N) - since >= 300000000)); then
+      since=${EPOCHREALTIME/./}
+    elif ((${EPOCHREALTIME/./} - since >= 300000)); then
       printf '%s\n' "$now"
       return 0
     fi
@@ -125,14 +138,14 @@ wait_screen() {
     [[ $now == "$expected" ]] && return 0
     ((SECONDS < end)) ||
       fail "waited ${WAIT_LIMIT}s for $what; difference: $(diff <(echo "$expected") <(echo "$now") | head -20)"
-    sleep 0.03
+    nap 0.03
   done
 }
 
 # input_read PID: waits until process PID has read every byte typed at its terminal.
 input_read() {
   local pid=$1
-  python3 - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
+  "$PYTHON" - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
 import array, fcntl, os, sys, termios, time
 pid, limit = sys.argv[1], float(sys.argv[2])
 fd = os.open(f"/proc/{pid}/fd/0", os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
@@ -145,6 +158,32 @@ while True:
     if time.monotonic() > end:
         sys.exit(1)
     time.sleep(0.01)
+PY
+}
+
+# fill_output PID: with the pane's reader stopped, makes process PID repaint (by SIGWINCH) until
+# its terminal takes no more output (the slave side is not writable), then waits until the
+# process sleeps, waiting on its write.
+fill_output() {
+  "$PYTHON" - "$1" <<'PY' || fail "the terminal of process $1 did not fill, or it did not wait on it"
+import os, select, signal, sys, time
+pid = int(sys.argv[1])
+fd = os.open(f"/proc/{pid}/fd/1", os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+writable = select.poll()
+writable.register(fd, select.POLLOUT)
+for _ in range(400):
+    os.kill(pid, signal.SIGWINCH)
+    time.sleep(0.01)
+    if not writable.poll(0):
+        break
+else:
+    sys.exit(1)
+for _ in range(200):
+    with open(f"/proc/{pid}/stat") as stat:
+        if stat.read().rsplit(")", 1)[1].split()[0] == "S":
+            sys.exit(0)
+    time.sleep(0.01)
+sys.exit(1)
 PY
 }
 
@@ -164,20 +203,24 @@ game_pid() {
   for ((i = 0; i < 100; i++)); do
     pid=$(pgrep -P "$(pane_pid)" -f -- "$TORVEL_BIN" | head -1 || true)
     [[ -n $pid ]] && { echo "$pid"; return 0; }
-    sleep 0.05
+    nap 0.05
   done
   fail "no game process found"
 }
 
 # wait_exit [SECONDS]: waits until the game has ended; prints its exit status.
 wait_exit() {
-  local limit=${1:-$WAIT_LIMIT} end status
+  local limit=${1:-$WAIT_LIMIT} end screen status
   end=$((SECONDS + limit + 1))
   while :; do
-    status=$(capture | grep -o 'EXIT:[0-9]*' | tail -1 || true)
-    [[ -n $status ]] && { echo "${status#EXIT:}"; return 0; }
+    screen=$(capture || true)
+    if [[ $screen == *EXIT:* ]]; then
+      status=${screen##*EXIT:}
+      echo "${status%%[!0-9]*}"
+      return 0
+    fi
     ((SECONDS < end)) || fail "the game did not end within ${limit}s"
-    sleep 0.03
+    nap 0.03
   done
 }
 
