@@ -18,7 +18,6 @@ sdl_loaded() { grep -qs 'libSDL2' "/proc/$(game_pid)/maps"; }
 # at_menu [ENV=VALUE ...] [-- ARGS ...]: the game at its title screen, a second after it showed.
 at_menu() {
   cleanup
-  sleep 0.3  # a new session on the socket of a server still going down fails
   start 80 25 "$@"
   wait_for "Kies een mogelijkheid" 10
   sleep 1

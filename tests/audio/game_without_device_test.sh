@@ -11,7 +11,6 @@ play() {
   local name=$1
   shift
   cleanup
-  sleep 0.3  # a new session on the socket of a server still going down fails
   start 80 25 "$@"
   wait_for "Kies een mogelijkheid" 10
   sleep 0.5  # time for a late diagnostic to land
