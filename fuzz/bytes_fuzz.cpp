@@ -76,10 +76,12 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   std::int64_t now = 0;
   for (std::size_t i = 0; i < count; ++i) {
     now += gap(i);
+    // With nothing pending there is nothing to settle (the one-by-one pass asks anyway); before
+    // the deadline Expire must leave the sequence be, or the keys differ from the parts'.
     if (const auto deadline = timed.Deadline(); deadline && now >= *deadline) {
       part_starts.push_back(i);
       Settle(timed, *deadline);
-    } else {
+    } else if (deadline) {
       timed.Expire(now);
     }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
