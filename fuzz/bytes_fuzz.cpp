@@ -23,20 +23,25 @@ using bytes_fuzz::KeyLog;
 using bytes_fuzz::kLater;
 
 // A deadline exactly while a sequence is pending, one time-out after the byte just fed (the Esc
-// time-out when that byte began an escape); nothing settles before it, all at it. A millisecond
-// before it the decoder itself must stay as it is; one copy shows it settling at the deadline.
-void CheckDeadline(KeyDecoder& decoder, std::uint8_t byte, std::int64_t now) {
+// time-out when that byte began an escape). That nothing settles a millisecond before it is
+// checked by the one-by-one pass, which feeds every byte then; that all settles at it, where the
+// timed pass reaches one (see Settle).
+void CheckDeadline(const KeyDecoder& decoder, std::uint8_t byte, std::int64_t now) {
   const auto deadline = decoder.Deadline();
   if (deadline.has_value() != decoder.Pending()) Fail("a deadline without a pending sequence");
   if (!deadline) return;
   const std::int64_t wait = *deadline - now;
   if (wait != kSequenceTimeoutMs && !(byte == 0x1B && wait == kEscTimeoutMs))
     Fail("a deadline other than one time-out after the last byte");
-  decoder.Expire(*deadline - 1);
-  if (!decoder.Pending() || decoder.Deadline() != deadline) Fail("settled before its deadline");
-  KeyDecoder copy = decoder;
-  copy.Expire(*deadline);
-  if (copy.Pending() || copy.Deadline()) Fail("still pending at its deadline");
+}
+
+// The next byte comes at or after the pending sequence's deadline: the decoder is settled at the
+// deadline itself, which must leave nothing pending. Expire does the same at any later time, so
+// the keys are those of settling when the byte comes, and no copy of the decoder is needed to
+// look at the boundary.
+void Settle(KeyDecoder& decoder, std::int64_t deadline) {
+  decoder.Expire(deadline);
+  if (decoder.Pending() || decoder.Deadline()) Fail("still pending at its deadline");
 }
 
 struct DecoderRun {
@@ -71,15 +76,21 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   std::int64_t now = 0;
   for (std::size_t i = 0; i < count; ++i) {
     now += gap(i);
-    const auto deadline = timed.Deadline();
-    if (deadline && now >= *deadline) part_starts.push_back(i);
-    timed.Expire(now);
+    // With nothing pending there is nothing to settle (the one-by-one pass asks anyway); before
+    // the deadline Expire must leave the sequence be, or the keys differ from the parts'.
+    if (const auto deadline = timed.Deadline(); deadline && now >= *deadline) {
+      part_starts.push_back(i);
+      Settle(timed, *deadline);
+    } else if (deadline) {
+      timed.Expire(now);
+    }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     timed.Feed(byte, now);
     CheckDeadline(timed, byte, now);
     Drain(timed, run.keys);
   }
   timed.Expire(now + kLater);
+  if (timed.Pending()) Fail("still pending long after its deadline");
   Drain(timed, run.keys);
   const KeyLog* expected = &run.whole;
   if (part_starts.size() > 1) {

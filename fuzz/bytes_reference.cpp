@@ -52,8 +52,16 @@ void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLo
   KeyDecoder decoder(utf8);
   std::int64_t now = 0;
   for (const char c : bytes) {
-    now += torvel::kEscTimeoutMs - 1;
-    decoder.Expire(now);
+    // Each byte a millisecond before the pending sequence's deadline, the latest it may come
+    // without a time-out: nothing may have settled by then.
+    if (const auto deadline = decoder.Deadline()) {
+      now = *deadline - 1;
+      decoder.Expire(now);
+      if (!decoder.Pending() || decoder.Deadline() != deadline) Fail("settled before its deadline");
+    } else {
+      now += torvel::kEscTimeoutMs - 1;
+      decoder.Expire(now);
+    }
     decoder.Feed(static_cast<std::uint8_t>(c), now);
     if (decoder.Deadline().has_value() != decoder.Pending()) Fail("a deadline without a sequence");
     Drain(decoder, keys);

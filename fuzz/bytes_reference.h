@@ -22,8 +22,9 @@ void CheckKeys(const KeyLog& log);
 // `whole`, the rest dropped as a full keyboard buffer drops them. `kept` is scratch.
 void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& kept);
 
-// One by one, read as a key loop reads (expire, feed, take the keys), quicker than any
-// time-out: the keys of `whole`. `keys` is scratch.
+// One by one, read as a key loop reads (expire, feed, take the keys), each byte a millisecond
+// before the pending sequence would time out, which must settle nothing: the keys of `whole`.
+// `keys` is scratch.
 void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& keys);
 
 // `codes`, the conversion of `raw`: no more codes than bytes, the same codes when the text comes
