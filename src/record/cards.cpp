@@ -151,28 +151,31 @@ int CardIndex(Card c) {
 
 std::string RoundInvariantError(const GameState& s) {
   std::array<int, 53> seen{};
-  auto count = [&](Card c, const char* where) -> std::string {
+  // Counts a card; false for one that is no card. The message is made only then: the check runs
+  // at every move start of the fuzz target and of the soak tests, over every card.
+  auto count = [&](Card c) {
     const int index = CardIndex(c);
-    if (index < 0) {
-      return std::string("no valid card in ") + where + " (" + std::to_string(c.suit) + "," +
-             std::to_string(c.rank) + ")";
-    }
+    if (index < 0) return false;
     ++seen[static_cast<std::size_t>(index)];
-    return {};
+    return true;
+  };
+  auto invalid = [](Card c, const char* where) {
+    return std::string("no valid card in ") + where + " (" + std::to_string(c.suit) + "," +
+           std::to_string(c.rank) + ")";
   };
   for (int p = 1; p <= 2; ++p) {
     if (s.HandCount(p) < 0 || s.HandCount(p) > 53) return "hand count out of range";
     for (int i = 1; i <= s.HandCount(p); ++i) {
-      if (auto e = count({s.HandSuit(p, i), s.HandRank(p, i)}, "a hand"); !e.empty()) return e;
+      if (const Card c{s.HandSuit(p, i), s.HandRank(p, i)}; !count(c)) return invalid(c, "a hand");
     }
   }
-  if (auto e = count({s.OpenSuit, s.OpenRank}, "the open card"); !e.empty()) return e;
+  if (const Card c{s.OpenSuit, s.OpenRank}; !count(c)) return invalid(c, "the open card");
   const int pot = PotCount(s);
   if (pot < 0) return "more cards in the hands than in the pack";
   for (int k = 1; k <= kPackSize; ++k) {
     if (k <= pot) {
       if (s.PotSuit(k) == 0) return "gap in the pot at position " + std::to_string(k);
-      if (auto e = count({s.PotSuit(k), s.PotRank(k)}, "the pot"); !e.empty()) return e;
+      if (const Card c{s.PotSuit(k), s.PotRank(k)}; !count(c)) return invalid(c, "the pot");
     } else if (s.PotSuit(k) != 0 || s.PotRank(k) != 0) {
       return "card below the bottom of the pot at position " + std::to_string(k);
     }

@@ -165,6 +165,55 @@ TEST(ShuffleAndDeal, ADealAfterALongRoundStartsClean) {
   EXPECT_EQ(s.PotSuit(38), 0);
 }
 
+// The round check the fuzz target and the soak tests rely on names each way a round can be
+// broken, from a sound deal with one thing spoiled.
+TEST(RoundInvariant, NamesEachWayARoundIsBroken) {
+  struct Case {
+    const char* spoil;
+    void (*apply)(GameState&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no card in a hand", [](GameState& s) { s.HandSuit(HUMAN, 3) = 0; },
+       "no valid card in a hand (0,"},
+      {"a card twice",
+       [](GameState& s) {
+         s.HandSuit(HUMAN, 1) = s.HandSuit(COMPUTER, 1);
+         s.HandRank(HUMAN, 1) = s.HandRank(COMPUTER, 1);
+       },
+       " seen "},
+      {"a third joker",
+       [](GameState& s) {
+         s.OpenSuit = kJokerSuit;
+         s.OpenRank = kJokerRank;
+         s.ActiveSuit = kJokerSuit;
+       },
+       " seen 0 times"},
+      {"a gap in the pot", [](GameState& s) { s.PotSuit(5) = 0; }, "gap in the pot at position 5"},
+      {"a card below the pot", [](GameState& s) { s.PotSuit(kPackSize) = 1; },
+       "card below the bottom of the pot"},
+      {"an open joker without its suit", [](GameState& s) { s.ActiveSuit = kJokerSuit; },
+       "does not match an open joker"},
+      {"a penalty without a 2", [](GameState& s) { s.PenaltyCount = 2; },
+       "a penalty is pending while no 2 or joker lies open"},
+      {"a requested suit without a jack", [](GameState& s) { s.SuitRequested = s.ActiveSuit; },
+       "a suit is requested without an open jack"},
+  };
+  for (const auto& c : cases) {
+    HeadlessGame t(false, 5);
+    ShuffleAndDeal(t.game);
+    GameState& s = t.s();
+    ASSERT_EQ(RoundInvariantError(s), "");
+    // The deal's open card is plain, so that the rules' checks below have something to find.
+    ASSERT_NE(s.OpenRank, kRank2);
+    ASSERT_NE(s.OpenRank, kRankJack);
+    ASSERT_NE(s.OpenSuit, kJokerSuit);
+    c.apply(s);
+    const std::string error = RoundInvariantError(s);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.spoil << ": \"" << error << '"';
+  }
+}
+
 TEST(ShuffleAndDeal, KeysTypedBeforeTheDrainAreDropped) {
   HeadlessGame t;
   for (const auto& key : {std::string("a"), kKeyEnter, kKeySpace, kKeyLeft, std::string("J")})
