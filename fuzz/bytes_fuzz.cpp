@@ -47,7 +47,7 @@ void Settle(KeyDecoder& decoder, std::int64_t deadline) {
 struct DecoderRun {
   std::vector<char> bytes;
   std::vector<std::size_t> part_starts;
-  KeyLog whole, kept, one_by_one, keys, expected;
+  KeyLog whole, keys, expected;
 };
 
 void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
@@ -55,17 +55,16 @@ void FuzzDecoder(bool utf8, const std::uint8_t* data, std::size_t size) {
   // Pairs of bytes: a byte the terminal sends, and the milliseconds since the one before. The
   // passes that feed the bytes together read them gathered; the times are read where they lie.
   const std::size_t count = size / 2;
-  for (KeyLog* log : {&run.whole, &run.kept, &run.one_by_one, &run.keys, &run.expected})
-    log->Clear(count);
+  for (KeyLog* log : {&run.whole, &run.keys, &run.expected}) log->Clear(count);
   if (run.bytes.size() < count) run.bytes.resize(count);
   for (std::size_t i = 0; i < count; ++i) run.bytes[i] = static_cast<char>(data[2 * i]);
   const std::string_view bytes(run.bytes.data(), count);
   auto gap = [data](std::size_t i) -> std::int64_t { return data[2 * i + 1] % 128; };
 
   bytes_fuzz::Whole(utf8, bytes, run.whole);
-  bytes_fuzz::CheckTypeAhead(utf8, bytes, run.whole, run.kept);
+  bytes_fuzz::CheckTypeAhead(utf8, bytes, run.whole);
   bytes_fuzz::CheckKeys(run.whole);
-  bytes_fuzz::CheckOneByOne(utf8, bytes, run.whole, run.one_by_one);
+  bytes_fuzz::CheckOneByOne(utf8, bytes, run.whole);
 
   // At the times the input gives: where a time-out fires, the bytes after it start afresh, as
   // if each part between time-outs had come together on its own. Without a time-out that is

@@ -23,9 +23,26 @@ void Whole(bool utf8, std::string_view bytes, KeyLog& log) {
   Drain(decoder, log);
 }
 
+// The keys a decoder holds, each compared with the next key of `whole` (from `next` on), as a log
+// of them would be compared afterwards.
+template <class Decoder>
+bool TakeSame(Decoder& decoder, const KeyLog& whole, std::size_t& next) {
+  while (decoder.HasKey()) {
+    if (next == whole.size() || !whole.Is(next, decoder.PeekKey())) return false;
+    ++next;
+    decoder.PopKey();
+  }
+  return true;
+}
+
 void CheckKeys(const KeyLog& log) {
   std::array<char, KeyLog::kKeyBytes> unpacked{};
   for (std::size_t i = 0; i < log.size(); ++i) {
+    // A character, or character 0 with a scan code other than the mouse's, is a key as its record
+    // stands; the rest are unpacked.
+    const std::uint64_t record = log.Record(i);
+    if ((record & 0xFF) == 1) continue;
+    if ((record & 0xFFFF) == 2 && ((record >> 16) & 0xFF) != torvel::kScanMouse) continue;
     const std::string_view key = log.Key(i, unpacked);
     if (key.empty()) Fail("an empty key");
     if (key.size() == 1) continue;
@@ -38,19 +55,20 @@ void CheckKeys(const KeyLog& log) {
   }
 }
 
-void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& kept) {
+void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 0);
   decoder.Expire(kLater);
-  Drain(decoder, kept);
+  std::size_t kept = 0;
   const std::size_t first = whole.size() < torvel::kMaxKeys ? whole.size() : torvel::kMaxKeys;
-  if (kept.size() != first || !kept.SamePrefix(whole, first))
+  if (!TakeSame(decoder, whole, kept) || kept != first)
     Fail("a full buffer kept other keys than the first ones");
 }
 
-void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& keys) {
+void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole) {
   KeyDecoder decoder(utf8);
   std::int64_t now = 0;
+  std::size_t next = 0;
   for (const char c : bytes) {
     // Each byte a millisecond before the pending sequence's deadline, the latest it may come
     // without a time-out: nothing may have settled by then.
@@ -64,11 +82,11 @@ void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLo
     }
     decoder.Feed(static_cast<std::uint8_t>(c), now);
     if (decoder.Deadline().has_value() != decoder.Pending()) Fail("a deadline without a sequence");
-    Drain(decoder, keys);
+    if (!TakeSame(decoder, whole, next)) Fail("keys differ when the bytes come one by one");
   }
   decoder.Expire(now + kLater);
-  Drain(decoder, keys);
-  if (keys != whole) Fail("keys differ when the bytes come one by one");
+  if (!TakeSame(decoder, whole, next) || next != whole.size())
+    Fail("keys differ when the bytes come one by one");
 }
 
 void CheckCp437(std::string_view raw, std::string_view codes) {

@@ -19,13 +19,12 @@ void Whole(bool utf8, std::string_view bytes, KeyLog& log);
 void CheckKeys(const KeyLog& log);
 
 // The same bytes in one read with nobody taking keys meanwhile: the first kMaxKeys keys of
-// `whole`, the rest dropped as a full keyboard buffer drops them. `kept` is scratch.
-void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& kept);
+// `whole`, the rest dropped as a full keyboard buffer drops them.
+void CheckTypeAhead(bool utf8, std::string_view bytes, const KeyLog& whole);
 
 // One by one, read as a key loop reads (expire, feed, take the keys), each byte a millisecond
 // before the pending sequence would time out, which must settle nothing: the keys of `whole`.
-// `keys` is scratch.
-void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole, KeyLog& keys);
+void CheckOneByOne(bool utf8, std::string_view bytes, const KeyLog& whole);
 
 // `codes`, the conversion of `raw`: no more codes than bytes, the same codes when the text comes
 // in two parts cut before an ASCII byte, and whole characters (from each three bytes of `raw`)
