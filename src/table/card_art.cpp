@@ -102,18 +102,6 @@ void EraseCard(Game& g) {
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
-// The kind of picture in the low byte, then what its cells are made of.
-std::uint64_t CardFaceKey(const Game& g, int suit, int rank) {
-  const std::uint64_t ink = MakeAttribute(g.s.SuitColor(suit), 0);
-  return 3 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
-         static_cast<std::uint64_t>(static_cast<std::uint16_t>(rank)) << 24 | ink << 40 |
-         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 48;
-}
-
-std::uint64_t CardBackKey() {
-  return 2;
-}
-
 std::uint64_t EmptyPlaceKey(const Game& g) {
   const std::uint64_t table = MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
   return 1 | table << 8;
