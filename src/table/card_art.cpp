@@ -87,18 +87,27 @@ void DrawCardFace(Game& g, int suit, int rank) {
 }
 
 void DrawCardBack(Game& g) {
+  g.con.DrawPicture(g.con.CursorRow(), g.con.CursorColumn(), kBackPicture);
+  PassOverCardBack(g);
+}
+
+void PassOverCardBack(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
   g.con.SetColor(kBackForeground, kBackBackground);
-  g.con.DrawPicture(r, c, kBackPicture);
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
 void EraseCard(Game& g) {
+  SetScheme(g, 2);
+  g.con.BlankArea<kCardColumns, kCardRows>(g.con.CursorRow(), g.con.CursorColumn());
+  PassOverEmptyPlace(g);
+}
+
+void PassOverEmptyPlace(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();
   SetScheme(g, 2);
-  g.con.BlankArea<kCardColumns, kCardRows>(r, c);
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 

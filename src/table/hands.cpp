@@ -115,7 +115,8 @@ enum ExtraPlace {
   kPenaltyBoxPlace,
   kComputerArrowPlace,
   kHumanArrowsPlace,
-  kOpenCardPlace
+  kOpenCardPlace,
+  kPotPlace
 };
 
 std::uint64_t TableInk(const Game& g) {
@@ -189,13 +190,18 @@ void DrawHands(Game& g) {
               LocateHidden(g, kOpenCardRow, kOpenCardColumn);
               DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
             });
-  // Drawn whatever it shows: the cursor and the colour after it are those the table leaves.
+  // The pot last: whether drawn or still showing, it leaves the colour and the cursor.
   LocateHidden(g, kPotRow, kPotColumn);
-  if (g.s.PotSuit(1) > 0) {
-    DrawCardBack(g);
+  const bool pot = g.s.PotSuit(1) > 0;
+  auto& notes = g.con.place_notes();
+  const std::uint64_t pot_key = pot ? CardBackKey() : EmptyPlaceKey(g);
+  const bool shows = notes.Holds(kPotPlace, pot_key) && notes.Intact(CardArea(kPotRow, kPotColumn));
+  if (pot) {
+    shows ? PassOverCardBack(g) : DrawCardBack(g);
   } else {
-    EraseCard(g);
+    shows ? PassOverEmptyPlace(g) : EraseCard(g);
   }
+  notes.Note(kPotPlace, pot_key);
   g.con.SealPlaceNotes();
 }
 

@@ -12,6 +12,10 @@ void DrawCardFace(Game& g, int suit, int rank);
 void DrawCardBack(Game& g);
 // An empty place: bare table.
 void EraseCard(Game& g);
+// The colour and the cursor as DrawCardBack and EraseCard leave them, set without drawing: for
+// a place that still shows that picture.
+void PassOverCardBack(Game& g);
+void PassOverEmptyPlace(Game& g);
 // The double-line frame over a drawn card, leaving its inside.
 void DrawSelectionFrame(Game& g);
 
