@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,8 +96,12 @@ class Screen {
   // Sets a `Width` by `Height` rectangle to `cell`, as PutPicture puts a picture of it.
   template <int Width, int Height>
   TORVEL_NO_COVERAGE void FillArea(int row, int column, std::uint16_t cell) {
-    std::array<std::uint16_t, Width> line;
-    line.fill(cell);
+    // The line made cell by cell as the compiler spells it out: a fill loop cost as much as
+    // comparing and copying the rows.
+    const auto line = [cell]<std::size_t... k>(std::index_sequence<k...>) {
+      return std::array<std::uint16_t, Width>{((void)k, cell)...};
+    }
+    (std::make_index_sequence<Width>{});
     PutRows<Width, Height>(row, column, line.data(), 0);
   }
 
