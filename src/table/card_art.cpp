@@ -113,8 +113,11 @@ void DrawCardFace(Game& g, int suit, int rank) {
 }
 
 void DrawCardBack(Game& g) {
-  g.con.DrawPicture(g.con.CursorRow(), g.con.CursorColumn(), kBackPicture);
-  PassOverCardBack(g);
+  const int r = g.con.CursorRow();
+  const int c = g.con.CursorColumn();
+  g.con.SetColor(kBackForeground, kBackBackground);
+  g.con.DrawPicture(r, c, kBackPicture);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
 void PassOverCardBack(Game& g) {
@@ -125,9 +128,11 @@ void PassOverCardBack(Game& g) {
 }
 
 void EraseCard(Game& g) {
+  const int r = g.con.CursorRow();
+  const int c = g.con.CursorColumn();
   SetScheme(g, 2);
-  g.con.BlankArea<kCardColumns, kCardRows>(g.con.CursorRow(), g.con.CursorColumn());
-  PassOverEmptyPlace(g);
+  g.con.BlankArea<kCardColumns, kCardRows>(r, c);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
 void PassOverEmptyPlace(Game& g) {
