@@ -1,7 +1,6 @@
 #include "record/cards.h"
 
 #include <array>
-#include <utility>
 
 #include "console/check.h"
 
@@ -27,29 +26,28 @@ void InitCardSymbols(GameState& s) {
 
 void SortHands(GameState& s) {
   for (int p = 1; p <= 2; ++p) {
-    // It runs before every move and compares every pair of a hand that may hold most of the
-    // pack, so the range is checked once for the whole hand, not at every access.
+    // It runs before every move, over a hand that may hold most of the pack, so the range is
+    // checked once for the whole hand, not at every access.
     const int count = s.HandCount(p);
     TORVEL_ASSERT(count >= 0 && count <= kPackSize);
     const int n = count < 0 ? 0 : (count > kPackSize ? kPackSize : count);
     Int* const suit = s.HandSuit.row(p).data() - 1;  // indexed from 1, as the record is
     Int* const rank = s.HandRank.row(p).data() - 1;
-    // A hand is sorted again after every change, so it is nearly always in order already, and
-    // then the exchange sort below would swap nothing: one pass finds that out.
-    bool in_order = true;
-    for (int i = 2; i <= n && in_order; ++i) {
-      in_order = suit[i] < suit[i - 1] || (suit[i] == suit[i - 1] && rank[i] <= rank[i - 1]);
-    }
-    if (in_order) continue;
-    for (int i = 1; i <= n - 1; ++i) {
-      for (int j = i + 1; j <= n; ++j) {
-        if (suit[j] > suit[i]) {
-          std::swap(suit[i], suit[j]);
-          std::swap(rank[i], rank[j]);
-        } else if (suit[j] == suit[i] && rank[j] > rank[i]) {
-          std::swap(rank[i], rank[j]);
-        }
+    // A hand is sorted again after every change, so it is nearly always in order already, or
+    // has one card out of place (one laid or taken): an insertion sort passes once then, moving
+    // that card alone. Equal cards are alike, so any sort leaves the same hand.
+    for (int i = 2; i <= n; ++i) {
+      const Int card_suit = suit[i];
+      const Int card_rank = rank[i];
+      int j = i;
+      for (; j > 1 &&
+             (card_suit > suit[j - 1] || (card_suit == suit[j - 1] && card_rank > rank[j - 1]));
+           --j) {
+        suit[j] = suit[j - 1];
+        rank[j] = rank[j - 1];
       }
+      suit[j] = card_suit;
+      rank[j] = card_rank;
     }
   }
 }

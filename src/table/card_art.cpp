@@ -18,6 +18,7 @@ using CardPicture = CellPicture<kCardColumns, kCardRows>;
 constexpr std::array<std::string_view, 14> kRankLabels = {
     "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  ", "  8  ",
     "  9  ", "  10 ", "  B  ", "  V  ", "  H  ", "  A  ", "JOKER"};
+static_assert(kRankLabels.size() == kJokerRank);
 
 // The pictures' lines, converted once by the compiler: they are redrawn many times a second.
 constexpr Cp437Text kFaceTop{"┌─────┐"};
@@ -59,6 +60,38 @@ constexpr CardPicture kBackPicture =
     PictureOf({kBack.view(), kBack.view(), kBack.view(), kBack.view(), kBack.view()},
               MakeAttribute(kBackForeground, kBackBackground));
 
+// A face in `ink`: the frame, the suit's `symbol` and the label of `rank`, if it has one.
+CardPicture MakeFace(int suit, int rank, std::uint8_t symbol, std::uint8_t ink) {
+  CardPicture face = suit == kClubs ? kClubFace : kFace;
+  face.At(1, 3) = MakeCell(symbol, ink);
+  if (rank >= 1 && rank <= static_cast<int>(kRankLabels.size())) {
+    const std::string_view label = kRankLabels[static_cast<std::size_t>(rank - 1)];
+    for (int k = 0; k < 5; ++k) {
+      face.At(3, 1 + k) =
+          MakeCell(static_cast<std::uint8_t>(label[static_cast<std::size_t>(k)]), ink);
+    }
+  }
+  return face;
+}
+
+// The faces of the pack as last drawn, each made once and made again only when the suit's
+// colour or symbol is no longer what it was made with: every flash of a card draws a face, and
+// making one cost a third of drawing it.
+const CardPicture& PackFace(const Game& g, int suit, int rank, std::uint8_t ink) {
+  struct Made {
+    std::uint64_t key = 0;  // CardFaceKey of the picture; 0: not made yet
+    CardPicture picture;
+  };
+  static std::array<Made, static_cast<std::size_t>(kJokerSuit * kJokerRank)> made;
+  Made& face = made[static_cast<std::size_t>((suit - 1) * kJokerRank + rank - 1)];
+  const std::uint64_t key = CardFaceKey(g, suit, rank);
+  if (face.key != key) {
+    face.picture = MakeFace(suit, rank, g.s.SuitSymbol(suit), ink);
+    face.key = key;
+  }
+  return face.picture;
+}
+
 }  // namespace
 
 // Each picture is drawn whole; the cursor and the colour end as they would after writing its
@@ -69,21 +102,14 @@ void DrawCardFace(Game& g, int suit, int rank) {
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
   const std::uint8_t ink = g.con.screen().Attribute();
-  CardPicture face = suit == kClubs ? kClubFace : kFace;
-  face.At(1, 3) = MakeCell(g.s.SuitSymbol(suit), ink);
-  int end_row = r + 1;
-  int end_column = c + 4;
-  if (rank >= 1 && rank <= static_cast<int>(kRankLabels.size())) {
-    const std::string_view label = kRankLabels[static_cast<std::size_t>(rank - 1)];
-    for (int k = 0; k < 5; ++k) {
-      face.At(3, 1 + k) =
-          MakeCell(static_cast<std::uint8_t>(label[static_cast<std::size_t>(k)]), ink);
-    }
-    end_row = r + 3;
-    end_column = c + 6;
+  const bool labelled = rank >= 1 && rank <= static_cast<int>(kRankLabels.size());
+  if (labelled && suit >= 1 && suit <= kJokerSuit) {
+    g.con.DrawPicture(r, c, PackFace(g, suit, rank, ink));
+  } else {
+    g.con.DrawPicture(r, c, MakeFace(suit, rank, g.s.SuitSymbol(suit), ink));
   }
-  g.con.DrawPicture(r, c, face);
-  LocateHidden(g, end_row, end_column);
+  // A face without a label ends after the symbol.
+  LocateHidden(g, labelled ? r + 3 : r + 1, labelled ? c + 6 : c + 4);
 }
 
 void DrawCardBack(Game& g) {
@@ -91,6 +117,13 @@ void DrawCardBack(Game& g) {
   const int c = g.con.CursorColumn();
   g.con.SetColor(kBackForeground, kBackBackground);
   g.con.DrawPicture(r, c, kBackPicture);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
+}
+
+void PassOverCardBack(Game& g) {
+  const int r = g.con.CursorRow();
+  const int c = g.con.CursorColumn();
+  g.con.SetColor(kBackForeground, kBackBackground);
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
@@ -102,16 +135,11 @@ void EraseCard(Game& g) {
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
-// The kind of picture in the low byte, then what its cells are made of.
-std::uint64_t CardFaceKey(const Game& g, int suit, int rank) {
-  const std::uint64_t ink = MakeAttribute(g.s.SuitColor(suit), 0);
-  return 3 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
-         static_cast<std::uint64_t>(static_cast<std::uint16_t>(rank)) << 24 | ink << 40 |
-         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 48;
-}
-
-std::uint64_t CardBackKey() {
-  return 2;
+void PassOverEmptyPlace(Game& g) {
+  const int r = g.con.CursorRow();
+  const int c = g.con.CursorColumn();
+  SetScheme(g, 2);
+  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
 std::uint64_t EmptyPlaceKey(const Game& g) {

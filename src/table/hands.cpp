@@ -1,6 +1,7 @@
 #include "table/hands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -24,6 +25,16 @@ static_assert(kSuitBoxBlank.size() == kSuitBoxWidth);
 constexpr std::string_view kPenaltyBoxBlank = "          ";
 static_assert(kPenaltyBoxBlank.size() == kPenaltyBoxWidth);
 
+// The blocks of a hand row (as Screen::ChangedBlocks gives them) that slot 1-9 touches.
+constexpr std::array<std::uint32_t, kSlots + 1> kSlotBlocks = [] {
+  std::array<std::uint32_t, kSlots + 1> blocks{};
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    blocks[static_cast<std::size_t>(slot)] =
+        Screen::BlockMask(SlotColumn(slot), SlotColumn(slot) + kCardColumns - 1);
+  }
+  return blocks;
+}();
+
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
 // A slot that still shows its card (or its emptiness) is left as it is, whatever changed beside
 // it in the row (a flash of another slot).
@@ -31,18 +42,20 @@ void DrawRow(Game& g, int p) {
   const auto& s = g.s;
   auto& notes = g.con.place_notes();
   const std::uint32_t changed = notes.ChangedBlocks(HandRow(p), HandRow(p) + kCardRows - 1);
-  // The same for every empty slot of the row: worked out once.
+  // The same for every empty slot of the row, and for every back: worked out once.
   const std::uint64_t empty_key = EmptyPlaceKey(g);
+  const std::uint64_t back_key = CardBackKey();
+  const int first = p == COMPUTER ? 1 : s.ScrollOffset;  // the hand position slot 1 shows
+  const int count = s.HandCount(p);
   for (int slot = 1; slot <= kSlots; ++slot) {
-    const int i = (s.ScrollOffset - 1) * (p - 1) + slot;
-    const bool empty = i > s.HandCount(p);
+    const int i = first + slot - 1;
+    const bool empty = i > count;
     const std::uint64_t key = empty           ? empty_key
-                              : p == COMPUTER ? CardBackKey()
+                              : p == COMPUTER ? back_key
                                               : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
     const int place = (p - 1) * kSlots + slot - 1;
-    const std::uint32_t blocks =
-        Screen::BlockMask(SlotColumn(slot), SlotColumn(slot) + kCardColumns - 1);
-    if ((changed & blocks) == 0 && notes.Holds(place, key)) continue;
+    if ((changed & kSlotBlocks[static_cast<std::size_t>(slot)]) == 0 && notes.Holds(place, key))
+      continue;
     LocateHidden(g, HandRow(p), SlotColumn(slot));
     if (empty) {
       EraseCard(g);
@@ -101,7 +114,9 @@ enum ExtraPlace {
   kSuitBoxPlace = 2 * kSlots,
   kPenaltyBoxPlace,
   kComputerArrowPlace,
-  kHumanArrowsPlace
+  kHumanArrowsPlace,
+  kOpenCardPlace,
+  kPotPlace
 };
 
 std::uint64_t TableInk(const Game& g) {
@@ -170,14 +185,23 @@ void DrawHands(Game& g) {
             1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
                 TableInk(g) << 16,
             [&] { DrawHumanArrows(g, left, right); });
-  LocateHidden(g, kOpenCardRow, kOpenCardColumn);
-  DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
+  DrawPlace(g, kOpenCardPlace, {CardArea(kOpenCardRow, kOpenCardColumn)},
+            CardFaceKey(g, g.s.OpenSuit, g.s.OpenRank), [&g] {
+              LocateHidden(g, kOpenCardRow, kOpenCardColumn);
+              DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
+            });
+  // The pot last: whether drawn or still showing, it leaves the colour and the cursor.
   LocateHidden(g, kPotRow, kPotColumn);
-  if (g.s.PotSuit(1) > 0) {
-    DrawCardBack(g);
+  const bool pot = g.s.PotSuit(1) > 0;
+  auto& notes = g.con.place_notes();
+  const std::uint64_t pot_key = pot ? CardBackKey() : EmptyPlaceKey(g);
+  const bool shows = notes.Holds(kPotPlace, pot_key) && notes.Intact(CardArea(kPotRow, kPotColumn));
+  if (pot) {
+    shows ? PassOverCardBack(g) : DrawCardBack(g);
   } else {
-    EraseCard(g);
+    shows ? PassOverEmptyPlace(g) : EraseCard(g);
   }
+  notes.Note(kPotPlace, pot_key);
   g.con.SealPlaceNotes();
 }
 

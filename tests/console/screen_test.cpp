@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -62,6 +63,45 @@ TEST_F(ScreenTest, PrintStoresCodesAndAttributes) {
   con.SetColor(31, 4);  // a blinking foreground sets bit 7
   con.Print("x");
   EXPECT_EQ(con.AttrAt(3, 12), 128 + 4 * 16 + 15);
+}
+
+// Runs of codes that fit their row are written several cells a step, the last step
+// overlapping the one before: every cell must come out right, and the screen counts a change
+// exactly when one of them differs, wherever it lies in the run.
+TEST_F(ScreenTest, RunsOfEveryLengthWriteEachCellAndCountAChangeOnlyWhenOneDiffers) {
+  for (int length = 1; length <= 80; ++length) {
+    for (const int column : {1, 81 - length}) {
+      std::string codes;
+      for (int k = 0; k < length; ++k) codes += static_cast<char>('A' + k % 26);
+      con.SetColor(7, 0);
+      con.ClearScreen();
+      con.SetColor(14, 1);
+      con.Locate(5, column);
+      con.PrintCodes(codes);
+      for (int k = 0; k < length; ++k) {
+        ASSERT_EQ(con.CharAt(5, column + k), 'A' + k % 26) << length << " at " << column;
+        ASSERT_EQ(con.AttrAt(5, column + k), 1 * 16 + 14) << length << " at " << column;
+      }
+      if (column > 1) {
+        ASSERT_EQ(con.CharAt(5, column - 1), ' ') << length;
+      }
+      if (column + length <= 80) {
+        ASSERT_EQ(con.CharAt(5, column + length), ' ') << length;
+      }
+      // Written again, the same run changes nothing; one cell different anywhere is a change.
+      for (int differing = -1; differing < length; ++differing) {
+        std::string again = codes;
+        if (differing >= 0) again[static_cast<std::size_t>(differing)] = '#';
+        const std::uint64_t version = con.screen().Version();
+        con.Locate(5, column);
+        con.PrintCodes(again);
+        EXPECT_EQ(con.screen().Version() != version, differing >= 0)
+            << length << " at " << column << ", cell " << differing;
+        con.Locate(5, column);
+        con.PrintCodes(codes);
+      }
+    }
+  }
 }
 
 TEST_F(ScreenTest, OutputWrapsAfterColumn80) {

@@ -93,6 +93,34 @@ TEST(DrawCardFace, ARankOutsideTheTableLeavesTheLabelRowBlank) {
   }
 }
 
+// A face is made once and drawn from then on; once its suit's colour or symbol changes, it
+// must be made again.
+TEST(DrawCardFace, DrawnAgainAfterItsSuitChangedItShowsTheNewColourAndSymbol) {
+  HeadlessGame t;
+  DrawGameScreen(t.game);
+  At(t, kRow, kColumn);
+  DrawCardFace(t.game, 2, 5);
+  EXPECT_EQ(t.Text(kRow + 1, kColumn + 3, 1), "♥");
+  EXPECT_EQ(t.Attr(kRow + 3, kColumn + 3), Attr(4, 0));
+  t.s().SuitColor(2) = 10;
+  At(t, kRow, kColumn);
+  DrawCardFace(t.game, 2, 5);
+  EXPECT_EQ(t.Attr(kRow + 1, kColumn + 3), Attr(10, 0));
+  EXPECT_EQ(t.Attr(kRow + 3, kColumn + 3), Attr(10, 0));
+  t.s().SuitSymbol(2) = 'h';
+  At(t, kRow, kColumn);
+  DrawCardFace(t.game, 2, 5);
+  EXPECT_EQ(t.Text(kRow + 1, kColumn + 3, 1), "h");
+  EXPECT_EQ(t.Text(kRow + 3, kColumn + 1, 5), "  6  ");
+  // Another game with the usual symbols shows them again.
+  HeadlessGame other;
+  DrawGameScreen(other.game);
+  At(other, kRow, kColumn);
+  DrawCardFace(other.game, 2, 5);
+  EXPECT_EQ(other.Text(kRow + 1, kColumn + 3, 1), "♥");
+  EXPECT_EQ(other.Attr(kRow + 1, kColumn + 3), Attr(4, 0));
+}
+
 TEST(DrawCardBack, DarkShadeInWhiteOnRedInBothModes) {
   for (bool mono : {false, true}) {
     HeadlessGame t(mono);

@@ -243,6 +243,70 @@ TEST_F(DrawHandsTest, OpenCardAndPot) {
   EXPECT_TRUE(IsBare(11, 42, 7, 5));
 }
 
+// The open card and the pot are left alone while they still show what belongs there; drawn
+// or not, the pot leaves the colour and the cursor where a drawing of it does.
+TEST_F(DrawHandsTest, OpenCardAndPotDrawnAgainShowAndLeaveWhatAFirstDrawingDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(HeadlessGame&)> change;
+  };
+  const auto print_at = [](int row, int column) {
+    return [row, column](HeadlessGame& g) {
+      g.con.Locate(row, column);
+      g.con.Print("x");
+    };
+  };
+  const auto empty_pot = [](HeadlessGame& g) {
+    for (int k = 1; k <= kPackSize; ++k) g.s().PotSuit(k) = g.s().PotRank(k) = 0;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](HeadlessGame&) {}},
+      {"the open card written on", print_at(14, 38)},
+      {"the pot written on", print_at(11, 42)},
+      {"another card laid open", [](HeadlessGame& g) { g.s().OpenRank = 7; }},
+      {"the open card's suit coloured anew", [](HeadlessGame& g) { g.s().SuitColor(2) = 12; }},
+      {"the pot emptied", empty_pot},
+      {"the pot emptied, then the table's colours changed",
+       [&](HeadlessGame& g) {
+         empty_pot(g);
+         DrawHands(g.game);
+         g.s().SchemeBg(2) = 3;
+       }},
+      {"the pot emptied and filled again",
+       [&](HeadlessGame& g) {
+         const GameState before = g.s();
+         empty_pot(g);
+         DrawHands(g.game);
+         g.s() = before;
+       }},
+  };
+  for (const auto& c : cases) {
+    HeadlessGame shown;
+    shown.s() = t.s();
+    DrawGameScreen(shown.game);
+    DrawHands(shown.game);
+    c.change(shown);
+    DrawHands(shown.game);
+
+    HeadlessGame first;
+    first.s() = shown.s();
+    DrawGameScreen(first.game);
+    DrawHands(first.game);
+    for (const int column : {32, 42}) {
+      for (int r = 11; r < 16; ++r) {
+        EXPECT_EQ(shown.Text(r, column, 7), first.Text(r, column, 7))
+            << c.name << ", row " << r << ", column " << column;
+        for (int k = column; k < column + 7; ++k) {
+          EXPECT_EQ(shown.Attr(r, k), first.Attr(r, k)) << c.name << ", row " << r << ", " << k;
+        }
+      }
+    }
+    EXPECT_EQ(shown.con.screen().Attribute(), first.con.screen().Attribute()) << c.name;
+    EXPECT_EQ(shown.con.CursorRow(), first.con.CursorRow()) << c.name;
+    EXPECT_EQ(shown.con.CursorColumn(), first.con.CursorColumn()) << c.name;
+  }
+}
+
 TEST_F(DrawHandsTest, PenaltyBox) {
   struct Case {
     int count;

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/check.h"
 
@@ -91,8 +96,12 @@ class Screen {
   // Sets a `Width` by `Height` rectangle to `cell`, as PutPicture puts a picture of it.
   template <int Width, int Height>
   TORVEL_NO_COVERAGE void FillArea(int row, int column, std::uint16_t cell) {
-    std::array<std::uint16_t, Width> line;
-    line.fill(cell);
+    // The line made cell by cell as the compiler spells it out: a fill loop cost as much as
+    // comparing and copying the rows.
+    const auto line = [cell]<std::size_t... k>(std::index_sequence<k...>) {
+      return std::array<std::uint16_t, Width>{((void)k, cell)...};
+    }
+    (std::make_index_sequence<Width>{});
     PutRows<Width, Height>(row, column, line.data(), 0);
   }
 
@@ -128,26 +137,24 @@ class Screen {
   void ForgetChangedBlocks() { changed_blocks_.fill(0); }
   // The blocks that columns `first` to `last` of a row touch, as ChangedBlocks gives them.
   static constexpr std::uint32_t BlockMask(int first, int last) {
-    return (2u << ((last - 1) / kBlockColumns)) - (1u << ((first - 1) / kBlockColumns));
+    // Columns count from 1: unsigned, the divisions are shifts.
+    return (2u << (static_cast<unsigned>(last - 1) / kBlockColumns)) -
+           (1u << (static_cast<unsigned>(first - 1) / kBlockColumns));
   }
 
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
 
  private:
-  // `count` codes at the cursor, which stay on its row: four cells a step, the last step
-  // overlapping the one before when the count is not a multiple of four. Always inline, so
-  // that a caller's constant count unrolls the steps.
+  // `count` codes at the cursor, which stay on its row. Always inline, so that a caller's
+  // constant count unrolls the steps.
   [[gnu::always_inline]] TORVEL_NO_COVERAGE void PutRun(const std::uint8_t* codes,
                                                         std::size_t count) {
     std::uint16_t* cell = &cells_[static_cast<std::size_t>((row_ - 1) * kColumns + (column_ - 1))];
     const auto attribute = static_cast<std::uint16_t>(attribute_ << 8);
     bool changed = false;
     if (count >= 4) {
-      const std::uint64_t attributes = attribute * 0x0001000100010001ULL;
-      std::size_t k = 0;
-      for (; k + 4 <= count; k += 4) changed |= PutFour(cell + k, codes + k, attributes);
-      if (k < count) changed |= PutFour(cell + count - 4, codes + count - 4, attributes);
+      changed = PutLong(cell, codes, count, attribute);
     } else {
       for (std::size_t k = 0; k < count; ++k) {
         const auto value = static_cast<std::uint16_t>(codes[k] | attribute);
@@ -161,6 +168,44 @@ class Screen {
       BlocksChanged(row_, column_, column_ + static_cast<int>(count) - 1);
     }
     column_ += static_cast<int>(count);
+  }
+#if defined(__SSE2__)
+  // The same for a count of 8 or more, eight cells a step.
+  TORVEL_NO_COVERAGE static bool PutEights(std::uint16_t* cell, const std::uint8_t* codes,
+                                           std::size_t count, std::uint16_t attribute) {
+    const __m128i attributes = _mm_set1_epi16(static_cast<short>(attribute));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i differ = zero;
+    const auto put = [&](std::size_t k) {
+      const __m128i in = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + k));
+      const __m128i value = _mm_or_si128(_mm_unpacklo_epi8(in, zero), attributes);
+      auto* at = reinterpret_cast<__m128i*>(cell + k);
+      differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(at), value));
+      _mm_storeu_si128(at, value);
+    };
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) put(k);
+    if (k < count) put(count - 8);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, zero)) != 0xFFFF;
+  }
+#endif
+  // `count` (4 or more) codes into cells of `attribute`; whether any cell changed. Four cells a
+  // step, the last step overlapping the one before when the count is not a multiple of four; or
+  // where SSE2 is there, from 8 on, eight a step, as the long texts (the prompts, the table's
+  // rows, the pass bar) come.
+  [[gnu::always_inline]] TORVEL_NO_COVERAGE static bool PutLong(std::uint16_t* cell,
+                                                                const std::uint8_t* codes,
+                                                                std::size_t count,
+                                                                std::uint16_t attribute) {
+#if defined(__SSE2__)
+    if (count >= 8) return PutEights(cell, codes, count, attribute);
+#endif
+    const std::uint64_t attributes = attribute * 0x0001000100010001ULL;
+    bool changed = false;
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) changed |= PutFour(cell + k, codes + k, attributes);
+    if (k < count) changed |= PutFour(cell + count - 4, codes + count - 4, attributes);
+    return changed;
   }
   // Four codes into four cells of `attributes`; whether any of them changed.
   TORVEL_NO_COVERAGE static bool PutFour(std::uint16_t* cell, const std::uint8_t* codes,

@@ -12,13 +12,26 @@ void DrawCardFace(Game& g, int suit, int rank);
 void DrawCardBack(Game& g);
 // An empty place: bare table.
 void EraseCard(Game& g);
+// The colour and the cursor as DrawCardBack and EraseCard leave them, set without drawing: for
+// a place that still shows that picture.
+void PassOverCardBack(Game& g);
+void PassOverEmptyPlace(Game& g);
 // The double-line frame over a drawn card, leaving its inside.
 void DrawSelectionFrame(Game& g);
 
 // What tells the pictures apart, for PlaceNotes: two pictures with the same key (never 0) have
-// the same cells.
-std::uint64_t CardFaceKey(const Game& g, int suit, int rank);
-std::uint64_t CardBackKey();
+// the same cells. The kind of picture in the low byte, then what its cells are made of: for a
+// face the suit's colour and symbol, read as DrawCardFace reads them. Defined here: the hands
+// ask for a key for every slot before every move.
+inline std::uint64_t CardFaceKey(const Game& g, int suit, int rank) {
+  return 3 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(rank)) << 24 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.SuitColor(suit))) << 40 |
+         static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 56;
+}
+constexpr std::uint64_t CardBackKey() {
+  return 2;
+}
 std::uint64_t EmptyPlaceKey(const Game& g);
 
 // A card place flashing `times` times at (row, column): `first()` drawn there, 0.1 s, `second()`
