@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/keys.h"
+#include "program_keys.h"
 #include "record/cards.h"
 #include "record/game_state.h"
 #include "shell/menu.h"
@@ -108,92 +108,12 @@ class QuietBackend : public HeadlessBackend {
   void Tone(int, int) override {}
 };
 
-// The keys of the program, the meaningful ones often; a few bytes stand for any other key or a
-// mouse event.
-std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::uint8_t* end) {
-  auto operand = [&]() -> std::uint8_t { return next < end ? *next++ : 0; };
-  switch (selector % 32) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      return kKeyRight;
-    case 6:
-    case 7:
-    case 8:
-      return kKeyLeft;
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-      return kKeyEnter;
-    case 13:
-    case 14:
-    case 15:
-      return kKeySpace;
-    case 16:
-    case 17:
-      return kKeyEsc;
-    case 18:
-      return "J";
-    case 19:
-      return "j";
-    case 20:
-      return "N";
-    case 21:
-      return "n";
-    case 22:
-    case 23:
-      return "1";
-    case 24:
-      return "2";
-    case 25:
-      return "9";
-    case 26:
-      return kKeyPgDn;
-    case 27:
-      return kKeyPgUp;
-    case 28:
-      return ExtendedKey(operand());
-    case 29: {
-      const std::uint8_t c = operand();
-      return c == 0 ? kKeyUp : std::string(1, static_cast<char>(c));
-    }
-    case 30:
-      return kKeyHome;
-    default: {
-      // A click or a wheel step anywhere on the screen.
-      const auto kind = static_cast<MouseKind>(operand() % 3 + 1);
-      const int row = operand() % kRows + 1;
-      const int column = operand() % kColumns + 1;
-      return MouseKey({kind, row, column});
-    }
-  }
-}
-
 void RunProgram(const std::uint8_t* data, std::size_t size) {
-  const std::uint8_t* next = data;
-  const std::uint8_t* const end = data + size;
-  // The first two bytes choose the deal and, by their top bit, the monochrome screens.
-  std::uint64_t seed = 1;
-  bool monochrome = false;
-  if (size >= 2) {
-    seed = static_cast<std::uint64_t>(data[0] | ((data[1] & 0x7F) << 8));
-    monochrome = (data[1] & 0x80) != 0;
-    next += 2;
-  }
   QuietBackend backend;
   backend.SetIdleLimitMs(kIdleLimitMs);
-  // Each byte is a key; its top three bits are how long the player thinks before pressing it.
-  while (next < end) {
-    const std::uint8_t selector = *next++;
-    const std::string key = KeyFor(selector, next, end);
-    backend.TypeWhenWaiting(key, (selector >> 5) * 45);
-  }
+  const ProgramStart start = TypeProgramKeys(data, size, backend);
   Console con(backend);
-  Game game(con, StartOptions{monochrome, seed});
+  Game game(con, StartOptions{start.monochrome, start.seed});
   // At every move start: the round consistent, and the screen, with every picture the last
   // move drew left on it, holding only what the game draws.
   CheckedRows checked;
