@@ -109,7 +109,9 @@ class QuietBackend : public HeadlessBackend {
 };
 
 void RunProgram(const std::uint8_t* data, std::size_t size) {
-  QuietBackend backend;
+  // Kept from run to run and restarted, so that its key queues' storage is not allocated anew.
+  static QuietBackend backend;
+  backend.Restart();
   backend.SetIdleLimitMs(kIdleLimitMs);
   const ProgramStart start = TypeProgramKeys(data, size, backend);
   Console con(backend);

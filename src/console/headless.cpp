@@ -8,6 +8,19 @@ namespace torvel {
 
 HeadlessBackend::HeadlessBackend(std::int64_t start_ms) : start_ms_(start_ms) {}
 
+void HeadlessBackend::Restart(std::int64_t start_ms) {
+  start_ms_ = start_ms;
+  elapsed_ms_ = 0;
+  idle_ms_ = 0;
+  idle_limit_ms_ = kDefaultIdleLimitMs;
+  think_left_ms_ = -1;
+  ready_.clear();
+  script_.clear();
+  timed_.clear();
+  tones_.clear();
+  key_waits_ = 0;
+}
+
 void HeadlessBackend::Type(const std::string& key) {
   ready_.push_back(key);
 }

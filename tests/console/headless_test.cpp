@@ -92,5 +92,44 @@ TEST(Keys, UpperCasingMapsLettersAndTheLowerExtendedCodes) {
   EXPECT_EQ(UpperKey(kKeyPgDn), kKeyPgDn);
 }
 
+// A back end restarted with keys still in every queue and its clock moved on plays a script as a
+// new one does; and keys typed at a time come in time order even after some were read.
+TEST(Headless, ARestartedBackEndPlaysAsANewOne) {
+  const auto play = [](HeadlessBackend& backend) {
+    Console con(backend);
+    backend.TypeAt(900, "t2");
+    backend.TypeWhenWaiting("s1", 100);
+    backend.TypeAt(200, "t1");
+    std::string keys;
+    bool late_typed = false;
+    while (backend.KeysLeft() > 0) {
+      con.WaitForKeyOrTicks();
+      for (std::string key = con.ReadKey(); !key.empty(); key = con.ReadKey()) keys += key + ",";
+      if (keys == "s1,t1," && !late_typed) {
+        backend.TypeAt(backend.ElapsedMs() + 10, "t0");
+        late_typed = true;
+      }
+    }
+    return keys + std::to_string(backend.ElapsedMs()) + "," + std::to_string(backend.KeyWaits());
+  };
+  HeadlessBackend fresh;
+  const std::string expected = play(fresh);
+  EXPECT_EQ(expected.substr(0, 12), "s1,t1,t0,t2,");
+
+  HeadlessBackend reused(0);
+  Console con(reused);
+  reused.SetIdleLimitMs(1);
+  reused.Type("r");
+  reused.TypeWhenWaiting("w", 50);
+  reused.TypeAt(5000, "z");
+  con.Tone(200, 2);
+  con.Pause(1.0);
+  reused.Restart();
+  EXPECT_EQ(reused.KeysLeft(), 0u);
+  EXPECT_TRUE(reused.Tones().empty());
+  EXPECT_EQ(play(reused), expected);
+  EXPECT_EQ(reused.NowMs(), fresh.NowMs());
+}
+
 }  // namespace
 }  // namespace torvel

@@ -3,10 +3,11 @@
 // terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -31,7 +32,12 @@ class HeadlessBackend : public Backend, public ToneSink {
   };
 
   // The virtual clock starts at `start_ms` after midnight (10:00 by default).
-  explicit HeadlessBackend(std::int64_t start_ms = 10LL * 3600 * 1000);
+  static constexpr std::int64_t kDefaultStartMs = 10LL * 3600 * 1000;
+  static constexpr std::int64_t kDefaultIdleLimitMs = 10LL * 60 * 1000;
+  explicit HeadlessBackend(std::int64_t start_ms = kDefaultStartMs);
+
+  // Back to the state just after construction, keeping the storage already grown.
+  void Restart(std::int64_t start_ms = kDefaultStartMs);
 
   // A key typed ahead: waiting at once.
   void Type(const std::string& key);
@@ -111,14 +117,41 @@ class HeadlessBackend : public Backend, public ToneSink {
   // A key wait without limit (nothing on screen changes with time).
   void WaitWithoutLimit();
 
+  // A first-in first-out queue over a vector: emptied, it is cleared, not freed, so a back end
+  // kept from run to run (a fuzz run's) types its keys without allocating.
+  template <typename T>
+  class Queue {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    T& front() { return items_[head_]; }
+    const T& front() const { return items_[head_]; }
+    void push_back(T item) { items_.push_back(std::move(item)); }
+    void pop_front() {
+      if (++head_ == items_.size()) clear();
+    }
+    void clear() {
+      items_.clear();
+      head_ = 0;
+    }
+    typename std::vector<T>::iterator begin() {
+      return items_.begin() + static_cast<std::ptrdiff_t>(head_);
+    }
+    typename std::vector<T>::iterator end() { return items_.end(); }
+
+   private:
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+  };
+
   std::int64_t start_ms_;
   std::int64_t elapsed_ms_ = 0;
   std::int64_t idle_ms_ = 0;
-  std::int64_t idle_limit_ms_ = 10LL * 60 * 1000;
+  std::int64_t idle_limit_ms_ = kDefaultIdleLimitMs;
   std::int64_t think_left_ms_ = -1;  // >= 0 while the next scripted key is on its way
-  std::deque<std::string> ready_;
-  std::deque<Scripted> script_;
-  std::deque<Timed> timed_;
+  Queue<std::string> ready_;
+  Queue<Scripted> script_;
+  Queue<Timed> timed_;
   std::vector<ToneEvent> tones_;
   int key_waits_ = 0;
 };
