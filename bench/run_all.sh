@@ -117,7 +117,16 @@ rounds="-"
 if ((have_engine_bench)); then
   json=$("$build/bench/engine_bench" --benchmark_format=json 2>/dev/null)
   changed=$(awk -F': ' '/"changed_glyph_bytes_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.1f", $2 }' <<<"$json")
-  rounds=$(awk -F': ' '/"rounds_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.0f", $2 }' <<<"$json")
+  # Rounds per second on one core, five runs: the machine's other load moves single runs by a
+  # third, so the median is shown with the range beside it.
+  pin=()
+  if command -v taskset >/dev/null; then pin=(taskset -c "$(($(nproc) - 1))"); fi
+  rounds_json=$("${pin[@]}" "$build/bench/engine_bench" --benchmark_filter=Rounds \
+    --benchmark_repetitions=5 --benchmark_format=json 2>/dev/null)
+  read -r rounds rounds_range < <(python3 -c '
+import json, statistics, sys
+runs = [b["rounds_per_s"] for b in json.load(sys.stdin)["benchmarks"] if b["run_type"] == "iteration"]
+print(f"{statistics.median(runs):.0f} {min(runs):.0f}-{max(runs):.0f}")' <<<"$rounds_json")
 fi
 add_row "Bytes per second while the card blinks" "$blink B/s" "changed glyphs: $changed B/s" \
   "$(ratio "$blink" "$changed")" "ratio <= 1.25"
@@ -178,7 +187,8 @@ add_row "Loading alone: torvel --version (median)" "$loading ms" "minimal ncurse
 
 add_row "Peak memory (VmHWM)" "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB" \
   "" "" "< 16 MB"
-add_row "Headless rounds per second, one core" "$rounds" "" "" ">= 20000"
+add_row "Headless rounds per second, one core (median of 5; ${rounds_range:-})" "$rounds" "" "" \
+  ">= 20000"
 
 # Executions per second of each fuzz target (ASan + UBSan), from its committed corpus.
 fuzz_build=$here/../build-fuzz
