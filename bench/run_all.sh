@@ -115,7 +115,8 @@ per_phase=$(awk '$1 == "blink_bytes_per_phase" { print $2 }' <<<"$blink_out")
 changed="-"
 rounds="-"
 if ((have_engine_bench)); then
-  json=$("$build/bench/engine_bench" --benchmark_format=json 2>/dev/null)
+  json=$("$build/bench/engine_bench" --benchmark_filter=BlinkChangedGlyphs --benchmark_format=json \
+    2>/dev/null)
   changed=$(awk -F': ' '/"changed_glyph_bytes_per_s"/ { gsub(/[ ,]/, "", $2); printf "%.1f", $2 }' <<<"$json")
   # Rounds per second on one core, five runs: the machine's other load moves single runs by a
   # third, so the median is shown with the range beside it.
