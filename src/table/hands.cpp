@@ -137,16 +137,17 @@ std::uint64_t PenaltyBoxKey(const Game& g) {
          static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
 }
 
-// `draw` draws place `place` over `areas`, unless it still shows `key`.
+// `draw` draws place `place` over `areas`, unless it still shows `key`; whether it drew.
 template <typename Draw>
-void DrawPlace(Game& g, int place, std::initializer_list<CellArea> areas, std::uint64_t key,
+bool DrawPlace(Game& g, int place, std::initializer_list<CellArea> areas, std::uint64_t key,
                const Draw& draw) {
   auto& notes = g.con.place_notes();
   if (notes.Holds(place, key) &&
       std::all_of(areas.begin(), areas.end(), [&](const CellArea& a) { return notes.Intact(a); }))
-    return;
+    return false;
   draw();
   notes.Note(place, key);
+  return true;
 }
 
 }  // namespace
@@ -193,15 +194,10 @@ void DrawHands(Game& g) {
   // The pot last: whether drawn or still showing, it leaves the colour and the cursor.
   LocateHidden(g, kPotRow, kPotColumn);
   const bool pot = g.s.PotSuit(1) > 0;
-  auto& notes = g.con.place_notes();
-  const std::uint64_t pot_key = pot ? CardBackKey() : EmptyPlaceKey(g);
-  const bool shows = notes.Holds(kPotPlace, pot_key) && notes.Intact(CardArea(kPotRow, kPotColumn));
-  if (pot) {
-    shows ? PassOverCardBack(g) : DrawCardBack(g);
-  } else {
-    shows ? PassOverEmptyPlace(g) : EraseCard(g);
-  }
-  notes.Note(kPotPlace, pot_key);
+  const bool drawn = DrawPlace(g, kPotPlace, {CardArea(kPotRow, kPotColumn)},
+                               pot ? CardBackKey() : EmptyPlaceKey(g),
+                               [&g, pot] { pot ? DrawCardBack(g) : EraseCard(g); });
+  if (!drawn) pot ? PassOverCardBack(g) : PassOverEmptyPlace(g);
   g.con.SealPlaceNotes();
 }
 
