@@ -25,6 +25,24 @@ const std::vector<std::string> kLabels = {"  2  ", "  3  ", "  4  ", "  5  ", " 
                                           "  7  ", "  8  ", "  9  ", "  10 ", "  B  ",
                                           "  V  ", "  H  ", "  A  ", "JOKER"};
 
+// A change between two drawings of the hands, by name.
+struct ChangeCase {
+  const char* name;
+  std::function<void(HeadlessGame&)> change;
+};
+
+// A change that writes an "x" over the cell at (row, column).
+std::function<void(HeadlessGame&)> PrintXAt(int row, int column) {
+  return [row, column](HeadlessGame& g) {
+    g.con.Locate(row, column);
+    g.con.Print("x");
+  };
+}
+
+void EmptyPot(GameState& s) {
+  for (int k = 1; k <= kPackSize; ++k) s.PotSuit(k) = s.PotRank(k) = 0;
+}
+
 // A table with a round on it: the hands hold cards 1.. of the pack (spades from the 2 up),
 // so every position of the human's hand shows its own label.
 class DrawHandsTest : public ::testing::Test {
@@ -126,20 +144,10 @@ TEST_F(DrawHandsTest, HumanRowScrollsAndItsArrowsFollow) {
 // what belongs there is left alone: whatever changed on the screen or in the record since the
 // last drawing, every place must come out as a first drawing of the same record shows it.
 TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
-  struct Case {
-    const char* name;
-    std::function<void(HeadlessGame&)> change;
-  };
-  const auto print_at = [](int row, int column) {
-    return [row, column](HeadlessGame& g) {
-      g.con.Locate(row, column);
-      g.con.Print("x");
-    };
-  };
-  const std::vector<Case> cases = {
-      {"a human card written on", print_at(19, 14)},
-      {"a computer back written on", print_at(9, 61)},
-      {"an empty slot written on", print_at(21, 75)},
+  const std::vector<ChangeCase> cases = {
+      {"a human card written on", PrintXAt(19, 14)},
+      {"a computer back written on", PrintXAt(9, 61)},
+      {"an empty slot written on", PrintXAt(21, 75)},
       {"the whole screen restored from a copy older than the last drawing",
        [](HeadlessGame& g) {
          ScreenCells before;
@@ -159,9 +167,9 @@ TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
       {"the table's colours changed", [](HeadlessGame& g) { g.s().SchemeBg(2) = 3; }},
       {"a suit requested", [](HeadlessGame& g) { g.s().SuitRequested = 3; }},
       {"a penalty pending", [](HeadlessGame& g) { g.s().PenaltyCount = 4; }},
-      {"the suit box written on", print_at(13, 27)},
-      {"the penalty box written on", print_at(13, 55)},
-      {"an arrow written on", print_at(19, 3)},
+      {"the suit box written on", PrintXAt(13, 27)},
+      {"the penalty box written on", PrintXAt(13, 55)},
+      {"an arrow written on", PrintXAt(19, 3)},
   };
   // Each drawn place, as (row, column, width, height).
   std::vector<std::array<int, 4>> places = {
@@ -236,7 +244,7 @@ TEST_F(DrawHandsTest, OpenCardAndPot) {
 
   t.s().OpenSuit = 3;
   t.s().OpenRank = 2;
-  for (int k = 1; k <= kPackSize; ++k) t.s().PotSuit(k) = t.s().PotRank(k) = 0;
+  EmptyPot(t.s());
   DrawHands(t.game);
   EXPECT_EQ(t.Text(15, 32, 7), "└═════┘");
   EXPECT_EQ(t.Text(14, 33, 5), "  3  ");
@@ -246,23 +254,11 @@ TEST_F(DrawHandsTest, OpenCardAndPot) {
 // The open card and the pot are left alone while they still show what belongs there; drawn
 // or not, the pot leaves the colour and the cursor where a drawing of it does.
 TEST_F(DrawHandsTest, OpenCardAndPotDrawnAgainShowAndLeaveWhatAFirstDrawingDoes) {
-  struct Case {
-    const char* name;
-    std::function<void(HeadlessGame&)> change;
-  };
-  const auto print_at = [](int row, int column) {
-    return [row, column](HeadlessGame& g) {
-      g.con.Locate(row, column);
-      g.con.Print("x");
-    };
-  };
-  const auto empty_pot = [](HeadlessGame& g) {
-    for (int k = 1; k <= kPackSize; ++k) g.s().PotSuit(k) = g.s().PotRank(k) = 0;
-  };
-  const std::vector<Case> cases = {
+  const auto empty_pot = [](HeadlessGame& g) { EmptyPot(g.s()); };
+  const std::vector<ChangeCase> cases = {
       {"nothing changed", [](HeadlessGame&) {}},
-      {"the open card written on", print_at(14, 38)},
-      {"the pot written on", print_at(11, 42)},
+      {"the open card written on", PrintXAt(14, 38)},
+      {"the pot written on", PrintXAt(11, 42)},
       {"another card laid open", [](HeadlessGame& g) { g.s().OpenRank = 7; }},
       {"the open card's suit coloured anew", [](HeadlessGame& g) { g.s().SuitColor(2) = 12; }},
       {"the pot emptied", empty_pot},
