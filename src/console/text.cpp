@@ -9,7 +9,7 @@ std::string Repeat(std::string_view piece, int count) {
   return out;
 }
 
-std::string FormatNumber(int value, int width) {
+std::string FormatNumber(std::int64_t value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) {
     digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');

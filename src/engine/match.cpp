@@ -1,5 +1,7 @@
 #include "engine/match.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "confirm/confirm.h"
@@ -93,19 +95,27 @@ void AnnounceWinner(Game& g) {
   if (human_won) {
     PrintAt(g, 19, 19, " Winnaar: Speler....... (druk op een toets) ");
     s.NextStarter = COMPUTER;
-    s.HumanScore = static_cast<Int>(s.HumanScore + 1);
+    ++s.HumanScore;
   } else {
     PrintAt(g, 7, 18, " Winnaar: Computer....... (druk op een toets) ");
     s.NextStarter = HUMAN;
-    s.ComputerScore = static_cast<Int>(s.ComputerScore + 1);
+    ++s.ComputerScore;
   }
+}
+
+// The computer's score ends at the screen's last column, nine digits on: a larger count shows
+// as the largest those hold rather than run off the screen.
+constexpr std::int64_t kLargestShownScore = 999'999'999;
+
+std::string ScoreText(std::int64_t score) {
+  return FormatNumber(std::min(score, kLargestShownScore), 4);
 }
 
 void PrintScores(Game& g) {
   auto& s = g.s;
   SetScheme(g, IsMonochrome(g) ? 4 : 1);
-  PrintAt(g, 25, 7, s.ScoreLabel(1) + " :" + FormatNumber(s.HumanScore, 4));
-  PrintAt(g, 25, 62, s.ScoreLabel(2) + " :" + FormatNumber(s.ComputerScore, 4));
+  PrintAt(g, 25, 7, s.ScoreLabel(1) + " :" + ScoreText(s.HumanScore));
+  PrintAt(g, 25, 62, s.ScoreLabel(2) + " :" + ScoreText(s.ComputerScore));
 }
 
 // After a round a click anywhere is a key too; the wheel is not.

@@ -69,6 +69,46 @@ TEST(Match, HumanWinsTheRoundWithHisLastCard) {
   EXPECT_EQ(m.move_starts[1].HumanScore, 1);
 }
 
+// A long match counts on past what 16 bits hold, and the score row shows the count while it fits
+// before the screen's edge.
+TEST(Match, ScoresCountOnWithoutWrapping) {
+  struct Case {
+    std::int64_t before;
+    std::int64_t after;
+    std::string human_text;
+    std::string computer_text;
+  };
+  const Case cases[] = {
+      {32'767, 32'768, "SPELER :32768", "COMPUTER :32767"},
+      {65'535, 65'536, "SPELER :65536", "COMPUTER :65535"},
+      {999'999'998, 999'999'999, "SPELER :999999999", "COMPUTER :999999998"},
+      {999'999'999, 1'000'000'000, "SPELER :999999999", "COMPUTER :999999999"},
+      {std::int64_t{1} << 40, (std::int64_t{1} << 40) + 1, "SPELER :999999999",
+       "COMPUTER :999999999"},
+  };
+  for (const Case& c : cases) {
+    Match m(HumanHolds({Heart(5)}));
+    m.on_move = [&] {
+      if (m.move_starts.size() != 1) return;
+      m.s().HumanScore = c.before;
+      m.s().ComputerScore = c.before;
+    };
+    m.LayCard(Heart(5));
+    m.At(
+        [&] {
+          EXPECT_EQ(m.s().HumanScore, c.after) << c.before;
+          EXPECT_EQ(m.s().ComputerScore, c.before) << c.before;
+          EXPECT_EQ(m.Text(25, 7, static_cast<int>(c.human_text.size())), c.human_text);
+          EXPECT_EQ(m.Text(25, 62, static_cast<int>(c.computer_text.size())), c.computer_text);
+          // Nothing past the last column: the row ends where the count does.
+          EXPECT_EQ(m.Text(25, 7 + static_cast<int>(c.human_text.size()), 1), " ");
+        },
+        kKeyEsc);
+    m.Press("J");
+    m.Run();
+  }
+}
+
 TEST(Match, ComputerWinsTheRoundBeforeTheHumanMovesAgain) {
   StackedDeal d = HumanHolds({Heart(3), Spade(4), Club(5)});
   d.computer = {Heart(5)};

@@ -1,6 +1,7 @@
 // Small text helpers for the drawing code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace torvel {
 // `piece` written `count` times: Repeat("─", 50).
 std::string Repeat(std::string_view piece, int count);
 // `value` right-aligned in `width` columns, as a "####" print pattern shows it.
-std::string FormatNumber(int value, int width);
+std::string FormatNumber(std::int64_t value, int width);
 // `text` made safe to print on a terminal: every control character (C0, DEL, and C1 whether raw
 // or encoded in UTF-8) and every byte that is not part of a valid UTF-8 character shows as '?'.
 std::string Printable(std::string_view text);

@@ -40,8 +40,9 @@ struct GameState {
   // Match and turn state.
   Int Turn = 0;
   Int NextStarter = 0;
-  Int HumanScore = 0;
-  Int ComputerScore = 0;
+  // Rounds won: a match may run far past what a 16-bit count holds.
+  std::int64_t HumanScore = 0;
+  std::int64_t ComputerScore = 0;
   Int SpaceAction = 0;
   Int ScrollOffset = 0;
   Int CursorSlot = 0;
