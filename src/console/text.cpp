@@ -53,4 +53,14 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::string ShownInMessage(std::string_view text) {
+  constexpr std::size_t kShownBytes = 40;
+  std::string shown = Printable(text);
+  if (shown.size() <= kShownBytes) return shown;
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+  shown.resize(cut);
+  return shown + "...";
+}
+
 }  // namespace torvel

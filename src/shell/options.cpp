@@ -19,9 +19,10 @@ CommandLine Error(std::string message) {
 }
 
 // An argument as the message shows it: control characters (an escape sequence typed or pasted
-// into the command line) would reach the terminal as commands, so they show as '?'.
+// into the command line) would reach the terminal as commands, so they show as '?', and a long
+// one is cut as the terminal type is.
 std::string Shown(std::string_view arg) {
-  return "'" + Printable(arg) + "'";
+  return "'" + ShownInMessage(arg) + "'";
 }
 
 // A whole number of 0 or more that fits the seed, written in decimal digits only.

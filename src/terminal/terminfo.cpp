@@ -19,18 +19,11 @@ namespace {
 
 // No terminfo name is longer; a longer TERM is an unknown type, whatever the lookup says.
 constexpr std::size_t kLongestTermName = 128;
-constexpr std::size_t kShownTermBytes = 40;
 
 }  // namespace
 
-// The terminal type as a message shows it: cleaned of control characters, which would act on the
-// terminal, and cut to what a line can hold.
 std::string ShownTerm(const char* term) {
-  std::string shown = Printable(term);
-  if (shown.size() <= kShownTermBytes) return shown;
-  std::size_t cut = kShownTermBytes;
-  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-  return shown.substr(0, cut) + "...";
+  return ShownInMessage(term);
 }
 
 std::string CheckTerminal() {

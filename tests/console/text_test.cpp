@@ -36,5 +36,26 @@ TEST(PrintableTest, ControlsAndBrokenBytesShowAsQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.out) << c.in;
 }
 
+// Cut after 40 bytes of what Printable shows, never inside a character.
+TEST(ShownInMessageTest, LongTextIsCutAtACharacterStart) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string forty(40, 'x');
+  const std::string heart = "\xe2\x99\xa5";
+  const std::vector<Case> cases = {
+      {"", ""},
+      {forty, forty},
+      {forty + "y", forty + "..."},
+      {std::string(100 * 1024, 'x'), forty + "..."},
+      // The heart would straddle byte 40: the cut falls before it.
+      {std::string(38, 'x') + heart + "z", std::string(38, 'x') + "..."},
+      {std::string(37, 'x') + heart + "z", std::string(37, 'x') + heart + "..."},
+      // Controls are counted as the question marks they become.
+      {std::string(40, '\x1b') + "z", std::string(40, '?') + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownInMessage(c.in), c.out) << c.in.size();
+}
+
 }  // namespace
 }  // namespace torvel

@@ -85,6 +85,18 @@ TEST(CommandLineTest, MonochromeByOptionOrByANonEmptyNoColor) {
   EXPECT_TRUE(WantsMonochrome(mono, nullptr));
 }
 
+// A pasted or generated argument of any length gets a message of one short line.
+TEST(CommandLineTest, ALongArgumentIsCutInTheMessage) {
+  const std::string huge = "--" + std::string(100 * 1024, 'x');
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {huge}, {huge.substr(2)}, {"--seed", huge.substr(2)}, {"--seed=" + huge.substr(2)}}) {
+    const auto line = ParseCommandLine(args);
+    EXPECT_EQ(line.action, Action::kError);
+    EXPECT_LT(line.error.size(), 160u) << line.error.substr(0, 200);
+    EXPECT_NE(line.error.find("xxxx...'"), std::string::npos) << line.error.substr(0, 200);
+  }
+}
+
 TEST(PrintableTest, ArgumentsInMessagesAreCleanedOfC1ControlsToo) {
   const auto line =
       ParseCommandLine({"--\xc2\x9b"

@@ -14,5 +14,8 @@ std::string FormatNumber(std::int64_t value, int width);
 // `text` made safe to print on a terminal: every control character (C0, DEL, and C1 whether raw
 // or encoded in UTF-8) and every byte that is not part of a valid UTF-8 character shows as '?'.
 std::string Printable(std::string_view text);
+// Printable(text) cut to what a message line can hold, at a character's start, with "..." where
+// it was cut: a name the user gave (an option, the terminal type) may be any length.
+std::string ShownInMessage(std::string_view text);
 
 }  // namespace torvel
