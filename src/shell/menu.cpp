@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "console/keys.h"
 #include "console/text.h"
@@ -39,14 +38,15 @@ bool IsChoice(const std::string& key) {
   return key == "1" || key == "2" || key == "9";
 }
 
-// A click on the text of a choice is its digit, the first character of that text.
+// A click anywhere on a choice's line between the frame's edges is its digit, the first
+// character of its text.
 MouseAction MenuMouse(const MouseEvent& event) {
+  constexpr int kInsideLeft = 5;
+  constexpr int kInsideRight = 75;
   std::array<ClickTarget, 3> targets;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const MenuLine& line = kMenu[i];
-    const int length = static_cast<int>(std::string_view(line.text).size());
-    targets[i] = {{line.row, line.column, line.row, line.column + length - 1},
-                  {std::string(1, line.text[0])}};
+    targets[i] = {{line.row, kInsideLeft, line.row, kInsideRight}, {std::string(1, line.text[0])}};
   }
   return ActionForMouse(event, targets);
 }

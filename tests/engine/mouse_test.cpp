@@ -98,13 +98,18 @@ TEST(Mouse, AClickDoesWhatItsKeyDoesAndNothingElseDoesAnything) {
   const Keys confirm = {"1", kKeyEsc};
   const Keys round_end = {"1", kKeyEnter};
   const std::vector<Row> rows = {
-      // The main menu: the text of a choice is its digit.
+      // The main menu: a choice's whole line inside the frame is its digit.
       {"menu: first letter of 1. Torvel spelen", {}, menu, At(15, 31), {"1"}},
       {"menu: last letter of 1. Torvel spelen", {}, menu, At(15, 46), {"1"}},
       {"menu: 2. Instrukties", {}, menu, At(16, 44), {"2"}},
       {"menu: 9. Einde programma", {}, menu, At(17, 48), {"9"}},
-      {"menu: beside a choice", {}, menu, At(15, 47), {}},
-      {"menu: before a choice", {}, menu, At(16, 30), {}},
+      {"menu: beside a choice", {}, menu, At(15, 47), {"1"}},
+      {"menu: before a choice", {}, menu, At(16, 30), {"2"}},
+      {"menu: a choice's line at the frame's left edge", {}, menu, At(16, 5), {"2"}},
+      {"menu: a choice's line at the frame's right edge", {}, menu, At(17, 75), {"9"}},
+      {"menu: the frame beside a choice", {}, menu, At(15, 4), {}},
+      {"menu: the frame's right side", {}, menu, At(17, 76), {}},
+      {"menu: between two choices' lines", {}, menu, At(18, 40), {}},
       {"menu: Kies een mogelijkheid", {}, menu, At(20, 35), {}},
       {"menu: the title", {}, menu, At(5, 40), {}},
       {"menu: the wheel", {}, menu, kWheelDown, {}},
