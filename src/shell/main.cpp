@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  auto terminal = torvel::TerminalBackend::Open(error, !line.no_mouse);
+  torvel::TerminalOptions terminal_options;
+  terminal_options.mouse = !line.no_mouse;
+  terminal_options.terminal_palette = line.terminal_colors;
+  auto terminal = torvel::TerminalBackend::Open(error, terminal_options);
   if (!terminal) {
     PrintError(error);
     return 1;

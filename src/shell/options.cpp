@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.mute = true;
     } else if (arg == "--no-mouse") {
       line.no_mouse = true;
+    } else if (arg == "--terminal-colors") {
+      line.terminal_colors = true;
     } else if (arg == "--seed" || arg.starts_with("--seed=")) {
       std::string value;
       if (arg == "--seed") {
@@ -104,6 +106,9 @@ std::string UsageText() {
          "  --mute      zonder geluid spelen\n"
          "  --no-mouse  de muis aan de terminal laten: het spel vraagt geen muisklikken\n"
          "              en de muis selecteert tekst zoals altijd\n"
+         "  --terminal-colors\n"
+         "              de 16 kleuren van de terminal zelf gebruiken, ook waar die de\n"
+         "              kleuren van de PC kan tonen (256 kleuren of COLORTERM=truecolor)\n"
          "  -h, --help  deze hulp tonen en stoppen\n"
          "  --version   het versienummer tonen en stoppen\n"
          "\n"

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cwchar>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace torvel {
@@ -36,6 +37,16 @@ void AppendSgr(std::string& out, const std::vector<std::string>& parts) {
     }
   }
   if (!merged.empty()) out += "\x1b[" + merged + "m";
+}
+
+// The string that sets a foreground (`sgr` 38) or background (48) colour: a 24-bit one as the
+// ECMA-48 sequence itself, since a terminfo string takes a colour number; any other by the
+// terminal's own string.
+std::string ColourString(const std::string& cap, int colour, int sgr) {
+  if (colour < kDirectColour) return Param(cap, colour);
+  const int rgb = colour & 0xFFFFFF;
+  return "\x1b[" + std::to_string(sgr) + ";2;" + std::to_string(rgb >> 16) + ";" +
+         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m";
 }
 
 bool HasAttributes(const CellLook& look) {
@@ -199,9 +210,9 @@ void ScreenWriter::SetLook(const CellLook& look) {
   if (look.blink && !pen_.look.blink) parts.push_back(strings_.blink);
   if (look.reverse && !pen_.look.reverse) parts.push_back(strings_.rev);
   if (look.foreground >= 0 && look.foreground != pen_.look.foreground)
-    parts.push_back(Param(strings_.setaf, look.foreground));
+    parts.push_back(ColourString(strings_.setaf, look.foreground, 38));
   if (look.background >= 0 && look.background != pen_.look.background)
-    parts.push_back(Param(strings_.setab, look.background));
+    parts.push_back(ColourString(strings_.setab, look.background, 48));
   AppendSgr(out_, parts);
   pen_.look = look;
 }

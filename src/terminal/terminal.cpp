@@ -52,7 +52,8 @@ const char* Term() {
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error, bool mouse) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error,
+                                                       const TerminalOptions& options) {
   error = CheckTerminal();
   if (!error.empty()) return nullptr;
   auto signals = std::make_unique<SignalGuard>();
@@ -79,15 +80,17 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error, bool 
   }
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  TerminalOptions taken = options;
+  taken.mouse = options.mouse && CanReportMouse(Term());
   return std::unique_ptr<TerminalBackend>(
-      new TerminalBackend(std::move(signals), screen, utf8, mouse && CanReportMouse(Term())));
+      new TerminalBackend(std::move(signals), screen, utf8, taken));
 }
 
 TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8,
-                                 bool mouse)
+                                 const TerminalOptions& options)
     : signals_(std::move(signals)),
       screen_(screen),
-      mouse_(mouse),
+      mouse_(options.mouse),
       decoder_(utf8),
       writer_(TermStrings{}) {
   set_term(static_cast<SCREEN*>(screen_));
@@ -123,7 +126,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   TakeNewSize();
   signals_->SetTaken(true);
   if (mouse_) Send(std::string(kMouseOn));
-  terminal_colours_ = TerminalColours();
+  terminal_colours_ = TerminalColours(options.terminal_palette);
   colour_mode_ = terminal_colours_;
   const auto glyphs = TerminalGlyphs();
   glyphs_.assign(glyphs.begin(), glyphs.end());

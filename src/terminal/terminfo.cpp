@@ -130,15 +130,41 @@ std::string Param(const std::string& cap, int a, int b) {
   return text != nullptr ? std::string(text) : std::string();
 }
 
-ColourMode TerminalColours() {
+namespace {
+
+// Whether the terminal says it takes 24-bit colours: by COLORTERM, as terminal emulators set it,
+// or by its entry's RGB (ncurses) or Tc (tmux) extension.
+bool SaysDirectColour() {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm != nullptr &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return true;
+  const char* rgb = tigetstr("RGB");
+  const bool rgb_string = rgb != nullptr && rgb != reinterpret_cast<const char*>(-1);
+  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || rgb_string || tigetflag("Tc") > 0;
+}
+
+}  // namespace
+
+ColourMode TerminalColours(bool terminal_palette) {
   // Colours are sent only with the cells that use them, so a monochrome run sends none at all.
-  if (has_colors() && !Capability("setaf").empty() && !Capability("setab").empty()) {
-    const int colours = tigetnum("colors");
-    const int pairs = tigetnum("pairs");
-    if (colours >= 16 && pairs >= 129) return ColourMode::kSixteen;
-    if (colours >= 8 && pairs >= 64) return ColourMode::kEight;
+  if (!has_colors() || Capability("setaf").empty() || Capability("setab").empty())
+    return ColourMode::kMono;
+  const int colours = tigetnum("colors");
+  const int pairs = tigetnum("pairs");
+  ColourMode own = ColourMode::kMono;
+  if (colours >= 16 && pairs >= 129) {
+    own = ColourMode::kSixteen;
+  } else if (colours >= 8 && pairs >= 64) {
+    own = ColourMode::kEight;
   }
-  return ColourMode::kMono;
+  // The PC's own colours where the terminal can show them: its palette's basic 16 are its own
+  // choice, and white on a yellowish "brown" or a light green cannot be read.
+  if (own == ColourMode::kMono || terminal_palette) return own;
+  // A 24-bit colour goes as an ECMA-48 sequence of its own, which only such a terminal knows.
+  if (SaysDirectColour() && Capability("setaf").starts_with("\x1b[")) return ColourMode::kDirect;
+  if (colours >= 256) return ColourMode::kPalette;
+  return own;
 }
 
 bool CanReportMouse(const char* term) {

@@ -81,6 +81,17 @@ def decision(lines):
     return p, word, selected, legal
 
 
+# The PC's 16 colours as sent to a terminal with 256 colours or 24-bit ones, by the ANSI number
+# of the same colour: a cell reads as the PC colour it shows whichever way it came.
+# The PC's 16 colours as sent to a terminal with 256 colours or 24-bit ones, by the ANSI number
+# of the same colour: a cell reads as the PC colour it shows whichever way it came.
+PC_ANSI = (0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15)
+PC_PALETTE = (16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231)
+PC_RGB = ("000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+          "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff")
+PC_COLOUR = {**dict(zip(PC_PALETTE, PC_ANSI)), **dict(zip(PC_RGB, PC_ANSI))}
+
+
 def colours(text):
     """Cells as (glyph, fg, bg) per row from capture-pane -e; colours carry over lines."""
     fg, bg, rows = "d", "d", []
@@ -109,11 +120,20 @@ def colours(text):
                     elif c == 49:
                         bg = "d"
                     elif c in (38, 48) and k + 2 < len(params) and params[k + 1] == 5:
+                        colour = PC_COLOUR.get(params[k + 2], params[k + 2])
                         if c == 38:
-                            fg = params[k + 2]
+                            fg = colour
                         else:
-                            bg = params[k + 2]
+                            bg = colour
                         k += 2
+                    elif c in (38, 48) and k + 4 < len(params) and params[k + 1] == 2:
+                        rgb = "%02x%02x%02x" % tuple(params[k + 2:k + 5])
+                        colour = PC_COLOUR.get(rgb, rgb)
+                        if c == 38:
+                            fg = colour
+                        else:
+                            bg = colour
+                        k += 4
                     k += 1
                 continue
             row.append((line[i], fg, bg))

@@ -96,7 +96,7 @@ for ((r = 1; r <= 31; r++)); do
   fi
 done
 # The space around the screen is black, not the terminal's own background.
-capture_colour | sed -n 1p | grep -q $'\e\\[40m' || fail "the border rows are not black"
+capture_colour | sed -n 1p | grep -qE $'\e\\[(40|48;5;16)m' || fail "the border rows are not black"
 keys 9
 [[ $(wait_exit) == 0 ]] || fail "choice 9 in a large terminal"
 cleanup

@@ -2,18 +2,19 @@
 # The program under several terminal types, read back glyph by glyph and colour by colour: the
 # title screen and menu, the instructions, a whole seeded round played by the cards on the
 # screen, the confirmation refused (screen restored) and confirmed (title screen), and "9"
-# giving the terminal back. Then the same start in a locale that is not UTF-8. Each terminal is a
+# giving the terminal back; the PC's own colours where the terminal has 256 or 24-bit ones, the
+# terminal's own with --terminal-colors. Then the same start in a locale that is not UTF-8. Each terminal is a
 # test of its own ("all", or no variant, runs them one after the other).
-# variants: tmux-256color xterm-256color xterm no-color lang-c
+# variants: tmux-256color xterm-256color truecolor terminal-colors xterm no-color lang-c
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
 
 # parse_screen: reads `capture-pane -p -e -N` output into GLYPH, FG and BG (ANSI colour 0-15,
-# or d for the terminal's own), ATTR (b bold, r reverse) and ALT (1 inside the line-drawing
+# a 256-colour index from 16 up, #rrggbb, or d for the terminal's own), ATTR (b bold, r reverse) and ALT (1 inside the line-drawing
 # set), indexed row*100+column. tmux carries the attributes from one line to the next.
 parse_screen() {
-  local fg=d bg=d at='' alt=0 line row=0 col i ch seq p params
+  local fg=d bg=d at='' alt=0 line row=0 col i ch seq p params which colour
   GLYPH=() FG=() BG=() ATTR=() ALT=()
   while IFS= read -r line; do
     row=$((row + 1)) col=0 i=0
@@ -37,8 +38,18 @@ parse_screen() {
             4[0-7]) bg=$((params[p] - 40)) ;;
             10[0-7]) bg=$((params[p] - 100 + 8)) ;;
             49) bg=d ;;
-            38) fg=${params[p + 2]} p=$((p + 2)) ;;
-            48) bg=${params[p + 2]} p=$((p + 2)) ;;
+            38 | 48)
+              # As sent: a palette index, or a 24-bit colour in hex.
+              which=${params[p]}
+              if [[ ${params[p + 1]} == 2 ]]; then
+                printf -v colour '#%02x%02x%02x' "${params[@]:p+2:3}"
+                p=$((p + 4))
+              else
+                colour=${params[p + 2]}
+                p=$((p + 2))
+              fi
+              if [[ $which == 38 ]]; then fg=$colour; else bg=$colour; fi
+              ;;
           esac
         done
         continue
@@ -58,7 +69,8 @@ parse_screen() {
   done < <(capture_colour)
 }
 
-# The colours a cell must show, by the terminal's colour mode: "colour16", "colour8", "mono".
+# The colours a cell must show, by the terminal's colour mode: "colour16", "colour8", "mono", or
+# the PC's own colours as "palette" (the nearest of the 256) or "direct" (24-bit).
 MODE=colour16
 
 # expect_look ROW COL WHAT FOREGROUND BACKGROUND: a PC colour pair, checked as this terminal
@@ -78,6 +90,20 @@ expect_look() {
         [[ $at != *r* ]] || fail "$what: reverse ($got)"
         ((fg == 15)) && { [[ $at == *b* ]] || fail "$what: not bold ($got)"; }
       fi
+      return 0
+      ;;
+  esac
+  case $MODE in
+    palette | direct)
+      # Brown is #AA5500 (or the nearest, #AF5F00), never the terminal's yellowish own.
+      local -A palette=([0]=16 [1]=19 [2]=34 [4]=124 [6]=130 [7]=248 [15]=231)
+      local -A rgb=([0]='#000000' [1]='#0000aa' [2]='#00aa00' [4]='#aa0000' [6]='#aa5500'
+        [7]='#aaaaaa' [15]='#ffffff')
+      local want_fg=${palette[$fg]} want_bg=${palette[$bg]}
+      [[ $MODE == direct ]] && want_fg=${rgb[$fg]} want_bg=${rgb[$bg]}
+      [[ ${FG[i]} == "$want_fg" ]] || fail "$what: foreground $want_fg expected ($got)"
+      [[ ${BG[i]} == "$want_bg" ]] || fail "$what: background $want_bg expected ($got)"
+      [[ ${ATTR[i]} != *b* ]] || fail "$what: bold with a colour of its own ($got)"
       return 0
       ;;
   esac
@@ -216,7 +242,7 @@ run_under() {
   shift
   echo "== $label"
   # A seed whose first round is short: the computer's animations take real time.
-  start 80 25 "$@" -- --mute --seed 43
+  start 80 25 "$@" -- --mute --seed 43 "${RUN_ARGS[@]}"
   wait_for "Kies een mogelijkheid" 10
   check_title_and_menu
   check_instructions
@@ -276,14 +302,21 @@ run_lang_c() {
   expect_restored
 }
 
+RUN_ARGS=()
 variant=${2:-all}
 case $variant in
-  tmux-256color | all) run_under "tmux-256color" colour16 TERM=tmux-256color ;;&
-  xterm-256color | all) run_under "xterm-256color" colour16 TERM=xterm-256color ;;&
+  tmux-256color | all) run_under "tmux-256color" palette TERM=tmux-256color ;;&
+  xterm-256color | all) run_under "xterm-256color" palette TERM=xterm-256color ;;&
+  truecolor | all) run_under "COLORTERM=truecolor" direct TERM=tmux-256color COLORTERM=truecolor ;;&
+  terminal-colors | all)
+    RUN_ARGS=(--terminal-colors)
+    run_under "tmux-256color --terminal-colors" colour16 TERM=tmux-256color
+    RUN_ARGS=()
+    ;;&
   xterm | all) run_under "xterm (8 colours, bright as bold)" colour8 TERM=xterm ;;&
   no-color | all) run_under "NO_COLOR=1" mono TERM=tmux-256color NO_COLOR=1 ;;&
   lang-c | all) run_lang_c ;;&
-  tmux-256color | xterm-256color | xterm | no-color | lang-c | all) ;;
+  tmux-256color | xterm-256color | truecolor | terminal-colors | xterm | no-color | lang-c | all) ;;
   *) fail "unknown variant: $variant" ;;
 esac
 echo "PASS"

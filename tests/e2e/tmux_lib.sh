@@ -42,7 +42,8 @@ fail() {
 }
 
 # start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server with
-# TERM=tmux-256color (override with TERM=... among the ENV). When the game has ended the pane
+# TERM=tmux-256color (override with TERM=... among the ENV) and without the COLORTERM of the
+# terminal the tests run in. When the game has ended the pane
 # shows "TTY:same" (or "TTY:changed", when the terminal modes differ from those before the
 # start) and then "EXIT:status". The pane's shell catches SIGINT, so Ctrl-C ends only the game,
 # while the game itself still starts with SIGINT at its default.
@@ -54,7 +55,7 @@ start() {
   (($#)) && shift
   args=("$@")
   "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "trap : INT; before=\$(stty -g); env TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
+    "trap : INT; before=\$(stty -g); env -u COLORTERM TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
 [ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
   "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
 }
@@ -252,6 +253,30 @@ cpu_ticks() {
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
 
+# The PC's 16 colours as the game sends them to a terminal with 256 colours (the nearest fixed
+# ones) or 24-bit ones, each read as the ANSI number of the same colour, so that a cell reads as
+# the PC colour it shows whichever way it came.
+declare -gA PC_COLOUR=(
+  [16]=0 [19]=4 [34]=2 [37]=6 [124]=1 [127]=5 [130]=3 [248]=7
+  [240]=8 [63]=12 [83]=10 [87]=14 [203]=9 [207]=13 [227]=11 [231]=15
+  [000000]=0 [0000aa]=4 [00aa00]=2 [00aaaa]=6 [aa0000]=1 [aa00aa]=5 [aa5500]=3 [aaaaaa]=7
+  [555555]=8 [5555ff]=12 [55ff55]=10 [55ffff]=14 [ff5555]=9 [ff55ff]=13 [ffff55]=11 [ffffff]=15
+)
+
+# extended_colour PARAMS...: the colour of an SGR 38 or 48 whose parameters (after the 38 or 48)
+# are given: "5 N" or "2 R G B". Sets REPLY to its PC colour's ANSI number where it is one,
+# else to the index or the hex value, and EXTENDED_PARAMS to how many parameters it took.
+extended_colour() {
+  if [[ ${1-} == 2 ]]; then
+    printf -v REPLY '%02x%02x%02x' "${2:-0}" "${3:-0}" "${4:-0}"
+    EXTENDED_PARAMS=4
+  else
+    REPLY=${2-}
+    EXTENDED_PARAMS=2
+  fi
+  REPLY=${PC_COLOUR[$REPLY]:-$REPLY}
+}
+
 # parse_screen: reads `capture-pane -p -e -N` output on stdin into CELL_CH (the glyph), CELL_FG
 # and CELL_BG (ANSI colour 0-15, or d for the terminal's default) and CELL_AT (b bold, r
 # reverse), indexed row*100+column. tmux carries the colours on from one line to the next.
@@ -280,8 +305,11 @@ parse_screen() {
             4[0-7]) bg=$((params[p] - 40)) ;;
             10[0-7]) bg=$((params[p] - 100 + 8)) ;;
             49) bg=d ;;
-            38) fg=${params[p + 2]} p=$((p + 2)) ;;
-            48) bg=${params[p + 2]} p=$((p + 2)) ;;
+            38 | 48)
+              extended_colour "${params[@]:p+1:4}"
+              if ((params[p] == 38)); then fg=$REPLY; else bg=$REPLY; fi
+              p=$((p + EXTENDED_PARAMS))
+              ;;
           esac
         done
         continue
@@ -303,11 +331,11 @@ parse_screen() {
 
 # start_command COLUMNS ROWS COMMAND: as start, but runs the shell command line COMMAND (which
 # names the program itself, with any wrapper, redirection or environment it needs) in the pane
-# under TERM=tmux-256color, without core dumps.
+# under TERM=tmux-256color without COLORTERM, without core dumps.
 start_command() {
   local cols=$1 rows=$2 command=$3
   "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "trap : INT; ulimit -c 0; export TERM=tmux-256color; before=\$(stty -g); $command; status=\$?; \
+    "trap : INT; ulimit -c 0; export TERM=tmux-256color; unset COLORTERM; before=\$(stty -g); $command; status=\$?; \
 [ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
   "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
 }

@@ -11,17 +11,20 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLineTest, AcceptsEveryOption) {
-  const auto line = ParseCommandLine({"--mono", "--mute", "--no-mouse", "--seed", "42"});
+  const auto line =
+      ParseCommandLine({"--mono", "--mute", "--no-mouse", "--terminal-colors", "--seed", "42"});
   EXPECT_EQ(line.action, Action::kRun);
   EXPECT_TRUE(line.mono);
   EXPECT_TRUE(line.mute);
   EXPECT_TRUE(line.no_mouse);
+  EXPECT_TRUE(line.terminal_colors);
   ASSERT_TRUE(line.seed.has_value());
   EXPECT_EQ(*line.seed, 42u);
 
   const auto plain = ParseCommandLine({});
   EXPECT_EQ(plain.action, Action::kRun);
-  EXPECT_FALSE(plain.mono || plain.mute || plain.no_mouse || plain.seed.has_value());
+  EXPECT_FALSE(plain.mono || plain.mute || plain.no_mouse || plain.terminal_colors ||
+               plain.seed.has_value());
 
   EXPECT_EQ(ParseCommandLine({"--seed=7"}).seed, 7u);
   EXPECT_EQ(ParseCommandLine({"--seed", "18446744073709551615"}).seed, 18446744073709551615u);
@@ -35,6 +38,7 @@ TEST(CommandLineTest, HelpAndVersionWinOverARun) {
   EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::kHelp);
   EXPECT_NE(UsageText().find("--seed N"), std::string::npos);
   EXPECT_NE(UsageText().find("--no-mouse"), std::string::npos);
+  EXPECT_NE(UsageText().find("--terminal-colors"), std::string::npos);
   EXPECT_EQ(VersionText(), std::string("torvel ") + TORVEL_VERSION + "\n");
 }
 

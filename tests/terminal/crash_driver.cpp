@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "";
   std::string error;
-  auto terminal = torvel::TerminalBackend::Open(error, true);
+  auto terminal = torvel::TerminalBackend::Open(error, {});
   if (!terminal) return 1;
   torvel::Screen screen;
   screen.Locate(12, 30);

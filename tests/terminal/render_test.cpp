@@ -64,6 +64,38 @@ TEST(CellLookTest, SameForegroundAndBackgroundIsHidden) {
   EXPECT_FALSE(LookOf(A(7, 1), ColourMode::kSixteen).hidden);
 }
 
+TEST(CellLookTest, ThePcsOwnColoursGoAsTheNearestFixedOnesOrExactly) {
+  // Each PC colour with its nearest of the 256-colour palette's fixed colours (16-255; the first
+  // 16 are the terminal's own) and its 24-bit value. Brown is no yellow, and no bright colour is
+  // bold: each is a colour of its own.
+  struct Case {
+    int pc;
+    int palette;
+    int rgb;
+  };
+  const Case cases[] = {
+      {0, 16, 0x000000},   {1, 19, 0x0000AA},   {2, 34, 0x00AA00},   {3, 37, 0x00AAAA},
+      {4, 124, 0xAA0000},  {5, 127, 0xAA00AA},  {6, 130, 0xAA5500},  {7, 248, 0xAAAAAA},
+      {8, 240, 0x555555},  {9, 63, 0x5555FF},   {10, 83, 0x55FF55},  {11, 87, 0x55FFFF},
+      {12, 203, 0xFF5555}, {13, 207, 0xFF55FF}, {14, 227, 0xFFFF55}, {15, 231, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    const int background = c.pc == 0 ? 7 : 0;
+    const CellLook palette = LookOf(A(c.pc, background), ColourMode::kPalette);
+    EXPECT_EQ(palette, Look(c.palette, background == 0 ? 16 : 248)) << c.pc;
+    const CellLook direct = LookOf(A(c.pc, background), ColourMode::kDirect);
+    EXPECT_EQ(direct, Look(kDirectColour | c.rgb, kDirectColour | (background == 0 ? 0 : 0xAAAAAA)))
+        << c.pc;
+    if (c.pc < 8) {
+      EXPECT_EQ(LookOf(A(15, c.pc), ColourMode::kPalette).background, c.palette) << c.pc;
+      EXPECT_EQ(LookOf(A(15, c.pc), ColourMode::kDirect).background, kDirectColour | c.rgb) << c.pc;
+    }
+  }
+  EXPECT_TRUE(LookOf(A(6, 6), ColourMode::kPalette).hidden);
+  EXPECT_TRUE(LookOf(A(2, 2), ColourMode::kDirect).hidden);
+  EXPECT_FALSE(LookOf(A(8, 0), ColourMode::kDirect).hidden);
+}
+
 TEST(CellLookTest, MonochromeShowsOnlyNormalBrightReverseAndBlink) {
   struct Case {
     int foreground, background;
@@ -425,6 +457,17 @@ TEST_F(ScreenWriterTest, ColoursAreSentInOneSgrAndOnlyWhenTheyChange) {
   writer.Put(0, 2, Cell(L'c', A(14, 1)));
   writer.Put(0, 3, Cell(L'd', A(14, 4)));
   EXPECT_EQ(writer.Flush(), "\x1b[1;1H\x1b[97;44mab\x1b[93mc\x1b[41md");
+}
+
+TEST_F(ScreenWriterTest, ThePcsOwnColoursGoByTheTerminalsStringOrAs24BitValues) {
+  // White on the confirmation's brown.
+  ScreenWriter palette = Cleared();
+  palette.Put(0, 0, Cell(L'x', A(15, 6), ColourMode::kPalette));
+  EXPECT_EQ(palette.Flush(), "\x1b[1;1H\x1b[38;5;231;48;5;130mx");
+  ScreenWriter direct = Cleared();
+  direct.Put(0, 0, Cell(L'x', A(15, 6), ColourMode::kDirect));
+  direct.Put(0, 1, Cell(L'y', A(0, 6), ColourMode::kDirect));
+  EXPECT_EQ(direct.Flush(), "\x1b[1;1H\x1b[38;2;255;255;255;48;2;170;85;0mx\x1b[38;2;0;0;0my");
 }
 
 TEST_F(ScreenWriterTest, DroppingAnAttributeResetsAndSetsTheColoursAgain) {

@@ -13,7 +13,8 @@ struct CommandLine {
   Action action = Action::kRun;
   bool mono = false;
   bool mute = false;
-  bool no_mouse = false;  // leave the mouse to the terminal: no reports asked for
+  bool no_mouse = false;         // leave the mouse to the terminal: no reports asked for
+  bool terminal_colors = false;  // the terminal's own palette, not the PC's colours
   std::optional<std::uint64_t> seed;
   std::string error;  // one line naming the problem when action is kError
 };

@@ -8,11 +8,17 @@ namespace torvel {
 // How the terminal can show the 16 text colours.
 enum class ColourMode {
   kMono,     // no colour at all: normal, bright, reverse and blinking only
-  kEight,    // 8 colours: the bright foregrounds as bold
-  kSixteen,  // 16 colours
+  kEight,    // 8 colours of the terminal's palette: the bright foregrounds as bold
+  kSixteen,  // the terminal's own 16 colours
+  kPalette,  // the PC's 16 colours as the nearest of a 256-colour terminal's fixed ones
+  kDirect,   // the PC's 16 colours exactly, as 24-bit values
 };
 
-// How one attribute byte shows. Colours are curses colour numbers.
+// A colour at or above this is a 24-bit value (0xRRGGBB in its low bits), not a colour number.
+inline constexpr int kDirectColour = 1 << 24;
+
+// How one attribute byte shows. Colours are curses colour numbers (0-255), a 24-bit value with
+// kDirectColour, or -1 for the terminal's own.
 struct CellLook {
   int foreground = 7;
   int background = 0;
@@ -24,5 +30,9 @@ struct CellLook {
 };
 
 CellLook LookOf(std::uint8_t attribute, ColourMode mode);
+
+// The colour a PC colour number (0-15) is sent as in `mode` (not kMono; in kEight the bright
+// ones as their dark halves, which LookOf shows bold).
+int TerminalColour(int pc_colour, ColourMode mode);
 
 }  // namespace torvel

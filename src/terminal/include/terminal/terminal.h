@@ -30,14 +30,21 @@ struct TerminalExit {
   int signal_number;
 };
 
+// What the player chose for the terminal.
+struct TerminalOptions {
+  // A terminal that can report the mouse is asked to report its button presses while the game
+  // holds it; without, the mouse stays the terminal's own (its text selection keeps working).
+  bool mouse = true;
+  // The terminal's own palette for the 16 colours, even where it could show the PC's.
+  bool terminal_palette = false;
+};
+
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input and output. When that cannot be done (not a
   // terminal, a terminal type the system does not know) the terminal is left untouched and
-  // the result is null, with a Dutch message for standard error in `error`. With `mouse`, a
-  // terminal that can report the mouse is asked to report its button presses while the game
-  // holds it; without, the mouse stays the terminal's own (its text selection keeps working).
-  static std::unique_ptr<TerminalBackend> Open(std::string& error, bool mouse);
+  // the result is null, with a Dutch message for standard error in `error`.
+  static std::unique_ptr<TerminalBackend> Open(std::string& error, const TerminalOptions& options);
 
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -55,7 +62,8 @@ class TerminalBackend : public Backend {
   void SetMonochrome(bool monochrome) override;
 
  private:
-  TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8, bool mouse);
+  TerminalBackend(std::unique_ptr<SignalGuard> signals, void* screen, bool utf8,
+                  const TerminalOptions& options);
 
   // Acts on the signals that came in: throws TerminalExit, suspends, or takes a new size and
   // (with `render`) repaints. True when the terminal was resized or resumed.

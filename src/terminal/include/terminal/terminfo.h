@@ -48,8 +48,9 @@ TermStrings TerminfoStrings();
 // Leaves out the moves that the terminal's output modes would turn into something else: a
 // newline the driver sends as carriage return and newline goes to the first column, not down.
 void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes);
-// How many of the 16 text colours the terminal can show.
-ColourMode TerminalColours();
+// How the terminal shows the 16 text colours: the PC's own where it has 256 colours or says it
+// has 24-bit ones, unless `terminal_palette` keeps the terminal's own 16 (or 8).
+ColourMode TerminalColours(bool terminal_palette);
 
 // Whether a terminal of type `term` reports the mouse: its entry names a mouse report (kmous)
 // or the switch for one (XM), or it belongs to a family known to report it however its entry
