@@ -20,12 +20,13 @@ TEST(Clock, PausesCountTickChanges) {
   }
 }
 
-TEST(Clock, RoundsHalvesAwayFromZeroAsLroundDoes) {
+TEST(Clock, RoundsHalvesAwayFromZeroAsLlroundDoes) {
+  // llround, not lround: a long has 32 bits on some targets (WebAssembly), too few for 1e17.
   // The largest double below one half is where adding 0.5 and cutting goes wrong.
   for (const double x :
        {0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
         2.4999999999999996, 4503599627370495.5, -4503599627370495.5, 1e17, 3.7, -3.7}) {
-    EXPECT_EQ(RoundHalfAway(x), std::lround(x)) << x;
+    EXPECT_EQ(RoundHalfAway(x), std::llround(x)) << x;
   }
 }
 

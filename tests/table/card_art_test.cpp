@@ -183,7 +183,7 @@ TEST(DrawSelectionFrame, DoubleFrameKeepsSymbolAndLabelAndAFaceRestoresIt) {
 // A suit outside the encoding is a caller's fault: a checked build stops on it rather than read
 // past the suit tables.
 TEST(DrawCardFaceDeathTest, ASuitOutsideTheEncodingStopsACheckedBuild) {
-#if defined(TORVEL_CHECKED)
+#if defined(TORVEL_CHECKED) && GTEST_HAS_DEATH_TEST
   for (int suit : {0, 6, -3}) {
     EXPECT_DEATH(
         {
@@ -195,7 +195,7 @@ TEST(DrawCardFaceDeathTest, ASuitOutsideTheEncodingStopsACheckedBuild) {
         << suit;
   }
 #else
-  GTEST_SKIP() << "bounds checks are off in this build";
+  GTEST_SKIP() << "bounds checks are off in this build, or it cannot run death tests (node)";
 #endif
 }
 

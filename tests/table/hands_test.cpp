@@ -383,7 +383,7 @@ TEST_F(DrawHandsTest, EveryCallRepaintsTheWholeRound) {
 // A scroll offset that points outside the hand arrays is the caller's fault; a checked build
 // stops on it rather than read outside them.
 TEST_F(DrawHandsTest, AnOffsetOutsideTheHandStopsACheckedBuild) {
-#if defined(TORVEL_CHECKED)
+#if defined(TORVEL_CHECKED) && GTEST_HAS_DEATH_TEST
   struct Case {
     int count;
     int offset;
@@ -400,7 +400,7 @@ TEST_F(DrawHandsTest, AnOffsetOutsideTheHandStopsACheckedBuild) {
         << c.offset;
   }
 #else
-  GTEST_SKIP() << "bounds checks are off in this build";
+  GTEST_SKIP() << "bounds checks are off in this build, or it cannot run death tests (node)";
 #endif
 }
 
