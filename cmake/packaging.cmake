@@ -58,7 +58,7 @@ install(FILES ${torvel_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # Who wrote what and on which terms, where Debian looks for it: usr/share/doc/torvel/copyright.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-if(TORVEL_TESTS)
+if(TORVEL_BUILD_TESTS)
   find_program(MAN man)
   add_test(NAME install.files
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
