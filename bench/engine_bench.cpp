@@ -13,7 +13,7 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "record/game_state.h"
+#include "display/game.h"
 #include "shell/menu.h"
 #include "support/first_legal.h"
 

@@ -11,9 +11,9 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "display/game.h"
 #include "program_keys.h"
 #include "record/cards.h"
-#include "record/game_state.h"
 #include "shell/menu.h"
 
 namespace torvel {

@@ -11,16 +11,22 @@ namespace torvel {
 void InitDisplay(Game& g) {
   auto& s = g.s;
   auto& con = g.con;
+  // The 80x25 text screen every later screen assumes, cleared black on black so that the probe
+  // letter below cannot be seen.
   con.SetTextMode();
   con.SetColor(0, 0);
   con.ClearScreen();
-  // No function-key texts to empty on this console; keys typed before the start are dropped.
+  // No function-key texts to empty on this console; keys typed before the start are dropped, so
+  // that none of them reaches the main menu.
   con.FlushKeys();
+  // The adapter test's probe letter, invisible and cleared again below: nothing here reads it
+  // back, but the set-up keeps the step so that its screen passes through the same states.
   con.Locate(1, 1);
   con.HideCursor();
   con.PrintLine("H");
   // Without video memory to probe, the monochrome column is chosen by request (--mono,
-  // NO_COLOR) or by a display that has no colours.
+  // NO_COLOR) or by a display that has no colours. Every later screen takes its colours from
+  // the scheme table, or tests VideoSegment where it draws differently in monochrome.
   const bool monochrome = g.opt.monochrome || !con.HasColour();
   constexpr std::array<Int, 7> kMonoFg = {7, 0, 0, 0, 15, 0, 0};
   constexpr std::array<Int, 7> kMonoBg = {0, 7, 7, 7, 0, 7, 7};
@@ -30,9 +36,12 @@ void InitDisplay(Game& g) {
   }
   s.VideoSegment = monochrome ? Adapter::kMonochrome : Adapter::kColour;
   con.SetMonochrome(monochrome);
+  // The main loop runs until choice 9 sets it.
   s.QuitFlag = 0;
+  // Light grey on black: the blank screen the title is drawn on.
   con.SetColor(7, 0);
   con.ClearScreen();
+  // --seed's number, or the clock at the start, so that two runs deal different cards.
   const double seconds = con.Seconds();
   con.Randomize(g.opt.seed ? *g.opt.seed : static_cast<std::uint64_t>(seconds * 1000.0));
 }

@@ -15,7 +15,7 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/fatal.h"
-#include "record/game_state.h"
+#include "display/game.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "terminal/terminal.h"

@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
+#include "table/place_notes.h"
 
 namespace torvel {
 
@@ -38,9 +39,8 @@ constexpr std::array<std::uint32_t, kSlots + 1> kSlotBlocks = [] {
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
 // A slot that still shows its card (or its emptiness) is left as it is, whatever changed beside
 // it in the row (a flash of another slot).
-void DrawRow(Game& g, int p) {
+void DrawRow(Game& g, PlaceNotes& notes, int p) {
   const auto& s = g.s;
-  auto& notes = g.con.place_notes();
   const std::uint32_t changed = notes.ChangedBlocks(HandRow(p), HandRow(p) + kCardRows - 1);
   // The same for every empty slot of the row, and for every back: worked out once.
   const std::uint64_t empty_key = EmptyPlaceKey(g);
@@ -139,9 +139,8 @@ std::uint64_t PenaltyBoxKey(const Game& g) {
 
 // `draw` draws place `place` over `areas`, unless it still shows `key`; whether it drew.
 template <typename Draw>
-bool DrawPlace(Game& g, int place, std::initializer_list<CellArea> areas, std::uint64_t key,
-               const Draw& draw) {
-  auto& notes = g.con.place_notes();
+bool DrawPlace(PlaceNotes& notes, int place, std::initializer_list<CellArea> areas,
+               std::uint64_t key, const Draw& draw) {
   if (notes.Holds(place, key) &&
       std::all_of(areas.begin(), areas.end(), [&](const CellArea& a) { return notes.Intact(a); }))
     return false;
@@ -162,31 +161,31 @@ bool HumanCardsRight(const GameState& s) {
 
 void DrawHands(Game& g) {
   // None of the places drawn here overlaps another, so the notes hold to the end.
-  g.con.place_notes().Open(g.con.screen());
-  DrawRow(g, COMPUTER);
-  DrawRow(g, HUMAN);
-  DrawPlace(g, kSuitBoxPlace,
+  PlaceNotes notes(g);
+  DrawRow(g, notes, COMPUTER);
+  DrawRow(g, notes, HUMAN);
+  DrawPlace(notes, kSuitBoxPlace,
             {{kSuitBoxRow, kSuitBoxColumn, kSuitBoxRow + 2, kSuitBoxColumn + kSuitBoxWidth - 1}},
             SuitBoxKey(g), [&g] { DrawSuitBox(g); });
-  DrawPlace(g, kPenaltyBoxPlace,
+  DrawPlace(notes, kPenaltyBoxPlace,
             {{kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxRow,
               kPenaltyBoxColumn + kPenaltyBoxWidth - 1}},
             PenaltyBoxKey(g), [&g] { DrawPenaltyBox(g); });
   const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
-  DrawPlace(g, kComputerArrowPlace,
+  DrawPlace(notes, kComputerArrowPlace,
             {{kComputerArrowRow, kRightArrowColumn, kComputerArrowRow, kRightArrowColumn}},
             1 | static_cast<std::uint64_t>(computer_right) << 8 | TableInk(g) << 16,
             [&] { DrawComputerArrow(g, computer_right); });
   const bool left = HumanCardsLeft(g.s);
   const bool right = HumanCardsRight(g.s);
   // Both arrows as one place of two cells, on either side of the row's cards.
-  DrawPlace(g, kHumanArrowsPlace,
+  DrawPlace(notes, kHumanArrowsPlace,
             {{kHumanArrowRow, kLeftArrowColumn, kHumanArrowRow, kLeftArrowColumn},
              {kHumanArrowRow, kRightArrowColumn, kHumanArrowRow, kRightArrowColumn}},
             1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
                 TableInk(g) << 16,
             [&] { DrawHumanArrows(g, left, right); });
-  DrawPlace(g, kOpenCardPlace, {CardArea(kOpenCardRow, kOpenCardColumn)},
+  DrawPlace(notes, kOpenCardPlace, {CardArea(kOpenCardRow, kOpenCardColumn)},
             CardFaceKey(g, g.s.OpenSuit, g.s.OpenRank), [&g] {
               LocateHidden(g, kOpenCardRow, kOpenCardColumn);
               DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
@@ -194,11 +193,11 @@ void DrawHands(Game& g) {
   // The pot last: whether drawn or still showing, it leaves the colour and the cursor.
   LocateHidden(g, kPotRow, kPotColumn);
   const bool pot = g.s.PotSuit(1) > 0;
-  const bool drawn = DrawPlace(g, kPotPlace, {CardArea(kPotRow, kPotColumn)},
+  const bool drawn = DrawPlace(notes, kPotPlace, {CardArea(kPotRow, kPotColumn)},
                                pot ? CardBackKey() : EmptyPlaceKey(g),
                                [&g, pot] { pot ? DrawCardBack(g) : EraseCard(g); });
   if (!drawn) pot ? PassOverCardBack(g) : PassOverEmptyPlace(g);
-  g.con.SealPlaceNotes();
+  notes.Seal();
 }
 
 }  // namespace torvel

@@ -9,8 +9,8 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "display/display.h"
+#include "display/game.h"
 #include "record/cards.h"
-#include "record/game_state.h"
 
 namespace torvel::testing {
 

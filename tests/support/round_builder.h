@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "display/game.h"
 #include "record/cards.h"
-#include "record/game_state.h"
 #include "support/cards.h"
 #include "support/recording_backend.h"
 

@@ -2,7 +2,7 @@
 // answers Esc with it.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

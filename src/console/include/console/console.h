@@ -9,7 +9,6 @@
 
 #include "console/backend.h"
 #include "console/clock.h"
-#include "console/place_notes.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -101,17 +100,14 @@ class Console {
   bool HasColour() const { return backend_.HasColour(); }
   void SetMonochrome(bool monochrome) { backend_.SetMonochrome(monochrome); }
   const Screen& screen() const { return screen_; }
-  // What was last drawn in the places that are redrawn over and over, kept with the screen.
-  PlaceNotes& place_notes() { return place_notes_; }
-  // Ends a pass of the place notes (PlaceNotes::Seal) on this console's screen.
-  void SealPlaceNotes() { place_notes_.Seal(screen_); }
+  // Counts the screen's changed blocks (Screen::ChangedBlocks) from here on.
+  void ForgetChangedBlocks() { screen_.ForgetChangedBlocks(); }
 
  private:
   Backend& backend_;
   ToneSink& tones_;
   bool sound_begun_ = false;  // the tone sink has been told the first screen is up
   Screen screen_;
-  PlaceNotes place_notes_;
   torvel::Random random_;
   std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call
 };

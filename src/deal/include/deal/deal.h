@@ -1,7 +1,7 @@
 // The start of every round: shuffle, deal, open card, pot.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

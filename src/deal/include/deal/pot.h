@@ -1,7 +1,7 @@
 // Taking cards from the pot: one card (a purchase), or a whole pending penalty.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

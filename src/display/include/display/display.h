@@ -8,7 +8,8 @@
 
 #include "console/check.h"
 #include "console/keys.h"
-#include "record/game_state.h"
+#include "display/game.h"
+#include "display/mouse_targets.h"
 
 namespace torvel {
 

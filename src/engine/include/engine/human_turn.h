@@ -1,7 +1,7 @@
 // The human's move at the keyboard: the blinking selection, the arrows, Enter and the space bar.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

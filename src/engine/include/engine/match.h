@@ -1,7 +1,7 @@
 // A whole match: rounds one after another until the user aborts.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The human laying a card and its effect.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

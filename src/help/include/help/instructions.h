@@ -1,7 +1,7 @@
 // The seven pages of instructions.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

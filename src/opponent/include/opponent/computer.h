@@ -1,7 +1,7 @@
 // The computer's move and its card play.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -1,12 +1,10 @@
-// The one record of all game data, and the context every procedure of the game works through.
+// The one record of all game data.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "console/console.h"
 #include "record/arrays.h"
 #include "record/vocabulary.h"
 
@@ -17,6 +15,11 @@ using Int = std::int16_t;
 // The display adapter the set-up chose, valued as the segment of its text video memory. This
 // console has no video memory: the value only tells the two adapters apart.
 enum class Adapter : std::uint16_t { kMonochrome = 0xB000, kColour = 0xB800 };
+
+// One saved 80x25 text screen in the layout of text video memory: cell (row r, column c) is
+// element (r - 1) * 80 + (c - 1), its low byte the CP437 code, its high byte the attribute.
+inline constexpr int kSavedScreenCells = 80 * 25;
+using SavedScreen = std::array<std::uint16_t, kSavedScreenCells>;
 
 struct GameState {
   // Cards.
@@ -59,26 +62,9 @@ struct GameState {
   Adapter VideoSegment = Adapter::kColour;
   Array1<Int, 7> SchemeFg;
   Array1<Int, 7> SchemeBg;
-  ScreenCells ScreenBuffer{};
+  SavedScreen ScreenBuffer{};
 
   bool operator==(const GameState&) const = default;
-};
-
-// What the command line asks of the display set-up.
-struct StartOptions {
-  bool monochrome = false;            // --mono or NO_COLOR
-  std::optional<std::uint64_t> seed;  // --seed N: every deal of the run reproducible
-};
-
-// The program's one game: the record and the console it is played on.
-struct Game {
-  explicit Game(Console& console, StartOptions options = {}) : con(console), opt(options) {}
-  Console& con;
-  StartOptions opt;
-  GameState s;
-  // Called by the match loop at the start of every move, so tests and the fuzzer can check the
-  // round's invariants between moves; empty in the program.
-  std::function<void(const GameState&)> on_move_start;
 };
 
 }  // namespace torvel

@@ -1,7 +1,7 @@
 // The program's control flow: title, menu, match or instructions, until choice 9.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "display/display.h"
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "console/keys.h"
-#include "record/game_state.h"
+#include "display/game.h"
+#include "display/mouse_targets.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // Where the card table puts things: the hand rows and their slots, and the fixed boxes.
 #pragma once
 
-#include "console/keys.h"
+#include "display/mouse_targets.h"
 #include "record/vocabulary.h"
 
 namespace torvel {

@@ -1,7 +1,7 @@
 // The whole state of a round on the table in one call.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The bar of bare table that sweeps over the row of the player who passes.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // The window in which the human names the suit to follow his jack.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

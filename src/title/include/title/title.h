@@ -1,7 +1,7 @@
 // The framed title screen on which the main menu stands.
 #pragma once
 
-#include "record/game_state.h"
+#include "display/game.h"
 
 namespace torvel {
 

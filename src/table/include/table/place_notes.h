@@ -3,36 +3,36 @@
 // that still shows what it would draw there.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "console/check.h"
-#include "console/keys.h"
 #include "console/screen.h"
+#include "display/game.h"
+#include "display/mouse_targets.h"
 
 namespace torvel {
 
-// A pass draws places that never overlap one another. It begins with Open; then for each
-// place, either its cells are Intact and the place Holds the key of what is to be drawn there,
-// or the pass draws it and Notes the key; it ends with Seal. A note holds as long as no block of
-// the screen (4 columns of a row) that its place touches changes between the pass's Seal and
-// the place's turn in the next pass: any write there, by anyone, has the place drawn again. A
-// place drawn earlier in the same pass may touch a block of a later one; the later one is then
-// drawn again, which only costs the time.
+// One pass over places that never overlap one another, on the game's screen and with the notes
+// the game keeps between passes: for each place, either its cells are Intact and the place
+// Holds the key of what is to be drawn there, or the pass draws it and Notes the key; it ends
+// with Seal. A note holds as long as no block of the screen (4 columns of a row) that its place
+// touches changes between the pass's Seal and the place's turn in the next pass: any write
+// there, by anyone, has the place drawn again. A place drawn earlier in the same pass may touch
+// a block of a later one; the later one is then drawn again, which only costs the time.
 class PlaceNotes {
  public:
-  static constexpr int kPlaces = 32;
+  static constexpr int kPlaces = kNotedPlaces;
 
-  // A pass begins on `screen`.
-  void Open(const Screen& screen) { screen_ = &screen; }
+  // A pass begins.
+  explicit PlaceNotes(Game& g) : keys_(g.place_keys), con_(g.con) {}
   // The blocks of rows `first_row` to `last_row` that have changed since the last pass was
   // sealed, in one mask (as Screen::ChangedBlocks gives them): a place of those rows is intact
   // when it touches none of them.
   TORVEL_NO_COVERAGE std::uint32_t ChangedBlocks(int first_row, int last_row) const {
-    TORVEL_ASSERT(screen_ != nullptr && first_row >= 1 && last_row <= kRows);
-    if (screen_ == nullptr || first_row < 1 || last_row > kRows) return ~std::uint32_t{0};
+    TORVEL_ASSERT(first_row >= 1 && last_row <= kRows);
+    if (first_row < 1 || last_row > kRows) return ~std::uint32_t{0};
     std::uint32_t changed = 0;
-    for (int row = first_row; row <= last_row; ++row) changed |= screen_->ChangedBlocks(row);
+    for (int row = first_row; row <= last_row; ++row) changed |= con_.screen().ChangedBlocks(row);
     return changed;
   }
   // Whether no block that `area` touches has changed since the last pass was sealed.
@@ -54,14 +54,11 @@ class PlaceNotes {
   }
   // The pass is over: its places show their keys as the screen is now, and changes are counted
   // from here.
-  void Seal(Screen& screen) {
-    screen.ForgetChangedBlocks();
-    screen_ = nullptr;
-  }
+  void Seal() { con_.ForgetChangedBlocks(); }
 
  private:
-  std::array<std::uint64_t, kPlaces> keys_{};  // 0: nothing drawn yet
-  const Screen* screen_ = nullptr;             // the screen of the pass under way
+  PlaceKeys& keys_;
+  Console& con_;
 };
 
 }  // namespace torvel

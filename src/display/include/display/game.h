@@ -1,0 +1,43 @@
+// The program's one game: the record and the console it is played on, and what the command line
+// asks of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "record/game_state.h"
+
+namespace torvel {
+
+// The record saves the screen in the console's own cell layout, so the copy is one assignment.
+static_assert(std::is_same_v<SavedScreen, ScreenCells>);
+
+// What the command line asks of the display set-up.
+struct StartOptions {
+  bool monochrome = false;            // --mono or NO_COLOR
+  std::optional<std::uint64_t> seed;  // --seed N: every deal of the run reproducible
+};
+
+// How many places the table keeps notes of (what each last showed), and those notes: the key of
+// each place's picture, 0 for nothing drawn yet. They describe the console's screen, so they live
+// as long as the game on it; table/place_notes.h reads and writes them.
+inline constexpr int kNotedPlaces = 32;
+using PlaceKeys = std::array<std::uint64_t, kNotedPlaces>;
+
+struct Game {
+  explicit Game(Console& console, StartOptions options = {}) : con(console), opt(options) {}
+  Console& con;
+  StartOptions opt;
+  GameState s;
+  PlaceKeys place_keys{};
+  // Called by the match loop at the start of every move, so tests and the fuzzer can check the
+  // round's invariants between moves; empty in the program.
+  std::function<void(const GameState&)> on_move_start;
+};
+
+}  // namespace torvel

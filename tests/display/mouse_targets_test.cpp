@@ -1,0 +1,33 @@
+// A screen's targets turn mouse events into keys.
+#include "display/mouse_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace torvel {
+namespace {
+
+TEST(ActionForMouse, FirstTargetUnderAPressOrTheWheelsKey) {
+  const std::array<ClickTarget, 2> targets = {{{{5, 10, 6, 12}, {"A", 1}}, {{5, 1, 9, 80}, {"B"}}}};
+  struct Case {
+    MouseEvent event;
+    MouseAction action;
+  };
+  const Case cases[] = {
+      {{MouseKind::kLeftPress, 5, 10}, {"A", 1}},  // the corners of the first target
+      {{MouseKind::kLeftPress, 6, 12}, {"A", 1}},
+      {{MouseKind::kLeftPress, 6, 13}, {"B"}},  // beside it, on the second
+      {{MouseKind::kLeftPress, 4, 10}, {}},     // on neither
+      {{MouseKind::kWheelUp, 5, 10}, {"U"}},
+      {{MouseKind::kWheelDown, 1, 1}, {"D"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ActionForMouse(c.event, targets, "U", "D"), c.action)
+        << c.event.row << "," << c.event.column;
+  }
+  EXPECT_EQ(ActionForMouse({MouseKind::kWheelUp, 5, 10}, targets), MouseAction{});
+}
+
+}  // namespace
+}  // namespace torvel
