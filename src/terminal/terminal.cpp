@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "console/clock.h"
 #include "glyphs.h"
@@ -50,6 +52,40 @@ const char* Term() {
   return std::getenv("TERM");
 }
 
+// An environment variable set for a while and then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name); old != nullptr) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// ncurses only sets the terminal up: the screen writer draws alone and measures the real window
+// itself (TakeNewSize). So ncurses' own screens get the game's size whatever the entry says (an
+// entry without lines# and cols#, as the Linux console's, would fail the set-up; one with
+// lines#10000 would take gigabytes) or LINES and COLUMNS say, which ncurses reads last. The
+// program has no other thread yet, so the environment may change.
+SCREEN* NewScreenOfFixedSize() {
+  use_env(TRUE);
+  const ScopedVariable lines("LINES", "25");
+  const ScopedVariable columns("COLUMNS", "80");
+  return newterm(Term(), stdout, stdin);
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error,
@@ -61,12 +97,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error,
     error = "torvel: " + std::string(std::strerror(errno));
     return nullptr;
   }
-  // ncurses only sets the terminal up: it is told no size, so its own screens stay small however
-  // large the terminal is; the size comes from the terminal itself (TakeNewSize).
-  use_env(FALSE);
   // The set-up reads the terminfo entry, the only read a good start pays for; newterm reports a
   // failure by returning no screen (only initscr would end the program).
-  SCREEN* screen = newterm(Term(), stdout, stdin);
+  SCREEN* screen = NewScreenOfFixedSize();
   if (screen == nullptr) {
     error = LookUpError(Term());
     return nullptr;
@@ -241,11 +274,14 @@ void TerminalBackend::TakeNewSize() {
     lines_ = size.ws_row;
     columns_ = size.ws_col;
   } else if (lines_ == 0) {
-    lines_ = LINES;
-    columns_ = COLS;
+    // A terminal that gives no size (a serial line) is as large as its entry says, or as the
+    // smallest the game takes.
+    const EntrySize entry = EntryLinesAndColumns();
+    lines_ = entry.lines > 0 ? entry.lines : kRows - 1;
+    columns_ = entry.columns > 0 ? entry.columns : kColumns;
   }
-  // ncurses, told no size, set the scrolling margins to the rows its entry names; the whole
-  // terminal scrolls again, and is left so. They go out with the next picture, which follows.
+  // ncurses, told a size of its own, set the scrolling margins to its rows; the whole terminal
+  // scrolls again, and is left so. They go out with the next picture, which follows.
   const std::string margins = Param(Capability("csr"), 0, lines_ - 1);
   signals_->SetEmergencyReset(emergency_reset_ + margins);
   writer_.Resize(lines_, columns_, false);

@@ -7,6 +7,7 @@
 #undef columns
 #undef lines
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,10 @@ TermStrings TerminfoStrings() {
   t.xenl = tigetflag("xenl") > 0;
   t.msgr = tigetflag("msgr") > 0;
   return t;
+}
+
+EntrySize EntryLinesAndColumns() {
+  return {std::max(tigetnum("lines"), 0), std::max(tigetnum("cols"), 0)};
 }
 
 void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes) {

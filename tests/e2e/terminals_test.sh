@@ -5,7 +5,7 @@
 # giving the terminal back; the PC's own colours where the terminal has 256 or 24-bit ones, the
 # terminal's own with --terminal-colors. Then the same start in a locale that is not UTF-8. Each terminal is a
 # test of its own ("all", or no variant, runs them one after the other).
-# variants: tmux-256color xterm-256color truecolor terminal-colors xterm no-color lang-c
+# variants: tmux-256color xterm-256color truecolor terminal-colors xterm linux sizeless hostile no-color lang-c
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
@@ -302,12 +302,52 @@ run_lang_c() {
   expect_restored
 }
 
+# --- Entries that once kept the game from starting: without lines# and cols# (ncurses' own
+# screens are given a size of their own), or with a huge size in the entry and in LINES and
+# COLUMNS (that size would take ncurses gigabytes).
+# hostile_entry: compiles an entry of 32767 x 32767 cells into this test's own terminfo folder
+# and sets TERMINFO_DIR to it.
+hostile_entry() {
+  TERMINFO_DIR=$(mktemp -d)
+  trap 'cleanup; rm -rf "$TERMINFO_DIR"' EXIT
+  printf 'torvel-hostile|a terminal that says it is huge,\n\tlines#32767, cols#32767, use=tmux-256color,\n' \
+    >"$TERMINFO_DIR/hostile.src"
+  tic -x -o "$TERMINFO_DIR" "$TERMINFO_DIR/hostile.src" || fail "tic could not compile the entry"
+}
+
+# The entries without a size: each starts, shows the menu and ends by "9".
+run_sizeless_entries() {
+  local term
+  for term in putty putty-256color cygwin hurd; do
+    echo "== $term"
+    infocmp "$term" >/dev/null || fail "no terminfo entry $term (Debian's ncurses-term has it)"
+    start 80 25 TERM="$term" -- --mute
+    wait_for "Kies een mogelijkheid" 10
+    expect_row_at 15 31 "1. Torvel spelen"
+    keys 9
+    expect_restored
+    [[ $(wait_exit) == 0 ]] || fail "exit status after 9 under $term"
+    cleanup
+  done
+}
+
 RUN_ARGS=()
 variant=${2:-all}
 case $variant in
   tmux-256color | all) run_under "tmux-256color" palette TERM=tmux-256color ;;&
   xterm-256color | all) run_under "xterm-256color" palette TERM=xterm-256color ;;&
   truecolor | all) run_under "COLORTERM=truecolor" direct TERM=tmux-256color COLORTERM=truecolor ;;&
+  linux | all) run_under "linux (no lines# or cols#)" colour8 TERM=linux ;;&
+  sizeless | all) run_sizeless_entries ;;&
+  hostile | all)
+    hostile_entry
+    # Room for the game, not for ncurses' screens at the entry's size. A sanitizer's shadow
+    # memory needs far more address space than that: there the screen alone tells.
+    ldd "$TORVEL_BIN" | grep -q libasan || ulimit -S -v 2000000
+    run_under "an entry of 32767 x 32767, LINES and COLUMNS as large" palette \
+      TERM=torvel-hostile TERMINFO="$TERMINFO_DIR" LINES=32767 COLUMNS=32767
+    ulimit -S -v unlimited
+    ;;&
   terminal-colors | all)
     RUN_ARGS=(--terminal-colors)
     run_under "tmux-256color --terminal-colors" colour16 TERM=tmux-256color
@@ -316,7 +356,8 @@ case $variant in
   xterm | all) run_under "xterm (8 colours, bright as bold)" colour8 TERM=xterm ;;&
   no-color | all) run_under "NO_COLOR=1" mono TERM=tmux-256color NO_COLOR=1 ;;&
   lang-c | all) run_lang_c ;;&
-  tmux-256color | xterm-256color | truecolor | terminal-colors | xterm | no-color | lang-c | all) ;;
+  tmux-256color | xterm-256color | truecolor | terminal-colors | xterm | linux | sizeless | hostile) ;;
+  no-color | lang-c | all) ;;
   *) fail "unknown variant: $variant" ;;
 esac
 echo "PASS"

@@ -45,6 +45,12 @@ std::string Capability(const char* name);
 // A terminfo string with its parameters filled in.
 std::string Param(const std::string& cap, int a, int b = 0);
 TermStrings TerminfoStrings();
+// The size the entry gives (lines#, cols#); 0 where it gives none.
+struct EntrySize {
+  int lines = 0;
+  int columns = 0;
+};
+EntrySize EntryLinesAndColumns();
 // Leaves out the moves that the terminal's output modes would turn into something else: a
 // newline the driver sends as carriage return and newline goes to the first column, not down.
 void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes);
