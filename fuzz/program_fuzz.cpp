@@ -105,7 +105,7 @@ void CheckScreen(const Screen& screen, CheckedRows* checked = nullptr) {
 // The headless back end, with a tone log that is not looked at and would only grow.
 class QuietBackend : public HeadlessBackend {
  public:
-  void Tone(int, int) override {}
+  void Tone(int, double) override {}
 };
 
 void RunProgram(const std::uint8_t* data, std::size_t size) {

@@ -20,7 +20,7 @@ namespace {
 
 class SilentSink final : public AudioOutput {
  public:
-  void Tone(int, int) override {}
+  void Tone(int, double) override {}
   AudioState State() const override { return AudioState::kSilent; }
 };
 
@@ -72,7 +72,7 @@ class DeviceSink final : public AudioOutput {
   DeviceSink(const DeviceSink&) = delete;
   DeviceSink& operator=(const DeviceSink&) = delete;
 
-  void Tone(int hz, int ticks) override {
+  void Tone(int hz, double ticks) override {
     const AudioState state = device_->state.load();
     if (ticks <= 0 || state == AudioState::kSilent) {
       return;
@@ -80,7 +80,8 @@ class DeviceSink final : public AudioOutput {
     if (device_->queue.Push({hz, ticks}, 0ms)) WakeKeeper();
   }
   void Click(int hz, int ticks) override {
-    if (device_->state.load() != AudioState::kSilent && device_->queue.PushClick({hz, ticks})) {
+    if (device_->state.load() != AudioState::kSilent &&
+        device_->queue.PushClick({hz, static_cast<double>(ticks)})) {
       WakeKeeper();
     }
   }

@@ -125,7 +125,7 @@ void HeadlessBackend::WaitWithoutLimit() {
   ReleaseTimed();
 }
 
-void HeadlessBackend::Tone(int hz, int ticks) {
+void HeadlessBackend::Tone(int hz, double ticks) {
   tones_.push_back({hz, ticks, elapsed_ms_});
 }
 

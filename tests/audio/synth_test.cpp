@@ -24,9 +24,10 @@ constexpr double kMsPerSample = 1000.0 / kRate;
 
 using wave::TicksMs;
 
-// The click, the round-end melody and the pass hum, queued at once as the game queues them.
-const std::vector<ToneRequest> kGameTones = {{200, 2}, {500, 2}, {800, 2}, {500, 2},
-                                             {800, 2}, {500, 2}, {80, 10}};
+// The click, the round-end melody, the faster computer's laid card (half a tick each) and the
+// pass hum, queued at once as the game queues them.
+const std::vector<ToneRequest> kGameTones = {{200, 2}, {500, 2},   {800, 2},   {500, 2}, {800, 2},
+                                             {500, 2}, {400, 0.5}, {700, 0.5}, {80, 10}};
 
 // The longest run of samples near zero strictly inside [from, to).
 std::size_t LongestQuietRun(std::span<const float> s, std::size_t from, std::size_t to) {
@@ -89,7 +90,7 @@ TEST(ToneStreamTest, LongRunsOfTonesKeepToTheTickTimeline) {
   std::vector<ToneRequest> tones;
   double total_ms = 0;
   for (int i = 0; i < 300; ++i) {
-    tones.push_back({150 + (i * 37) % 700, 1 + i % 3});
+    tones.push_back({150 + (i * 37) % 700, 1.0 + i % 3});
     total_ms += TicksMs(tones.back().ticks);
   }
   tones.push_back({800, 1});

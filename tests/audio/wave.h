@@ -83,7 +83,7 @@ inline Measurement Measure(std::span<const float> s, int rate) {
   return m;
 }
 
-inline double TicksMs(int ticks) {
+inline double TicksMs(double ticks) {
   return ticks * 1000.0 / kTicksPerSecond;
 }
 

@@ -19,7 +19,7 @@ inline constexpr int kLowestHz = 37;
 
 struct ToneRequest {
   int hz = 0;
-  int ticks = 0;
+  double ticks = 0;
   bool click = false;  // a refused key's click: feedback, never queued behind another
 };
 

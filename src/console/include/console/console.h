@@ -65,7 +65,7 @@ class Console {
     while (!ReadKey().empty()) {
     }
   }
-  void Tone(int hz, int ticks) { tones_.Tone(hz, ticks); }
+  void Tone(int hz, double ticks) { tones_.Tone(hz, ticks); }
   // A tone that answers a refused key: never queued behind another click.
   void Click(int hz, int ticks) { tones_.Click(hz, ticks); }
   // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them. Defined here, so

@@ -27,7 +27,7 @@ class HeadlessBackend : public Backend, public ToneSink {
  public:
   struct ToneEvent {
     int hz;
-    int ticks;
+    double ticks;
     std::int64_t at_ms;  // virtual time elapsed when the tone was queued
   };
 
@@ -93,7 +93,7 @@ class HeadlessBackend : public Backend, public ToneSink {
     elapsed_ms_ += ((from + changes) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay - now;
     if (!timed_.empty()) ReleaseTimed();
   }
-  void Tone(int hz, int ticks) override;
+  void Tone(int hz, double ticks) override;
   bool HasColour() const override { return true; }
   // The tests read the screen model's attributes, which a monochrome choice leaves as they are.
   void SetMonochrome(bool) override {}
