@@ -2,6 +2,7 @@
 
 #include "confirm/confirm.h"
 #include "console/check.h"
+#include "display/display.h"
 #include "record/cards.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
@@ -25,6 +26,11 @@ struct Taker {
 constexpr Taker kHumanTaker{HUMAN, true, 300, 200};
 constexpr Taker kComputerTaker{COMPUTER, false, 250, 150};
 
+// The computer's takes follow its pace; the human's keep their full length.
+double Pace(const Game& g, const Taker& taker) {
+  return taker.player == COMPUTER ? ComputerPace(g) : 1.0;
+}
+
 void FlashPot(Game& g, const Taker& taker) {
   FlashCardPlace(
       g, kPotRow, kPotColumn, kFlashes, [&g] { EraseCard(g); },
@@ -34,15 +40,16 @@ void FlashPot(Game& g, const Taker& taker) {
         } else {
           DrawCardBack(g);
         }
-      });
+      },
+      Pace(g, taker));
 }
 
 void TakeTopCard(Game& g, const Taker& taker) {
   auto& s = g.s;
   TORVEL_ASSERT(s.PotSuit(1) > 0);
   FlashPot(g, taker);
-  g.con.Tone(taker.first_hz, 1);
-  g.con.Tone(taker.second_hz, 1);
+  g.con.Tone(taker.first_hz, Pace(g, taker));
+  g.con.Tone(taker.second_hz, Pace(g, taker));
   TakeTopPotCard(s, taker.player);
 }
 
@@ -55,7 +62,7 @@ void TakePenalty(Game& g, const Taker& taker) {
     TakeTopCard(g, taker);
     SortHands(g.s);
     DrawHands(g);
-    g.con.Pause(kPenaltyCardSeconds);
+    g.con.Pause(kPenaltyCardSeconds * Pace(g, taker));
     // Keys pressed while the card came in are dropped; Esc still asks whether to stop.
     DrainKeys(g);
     if (s.AbortFlag == 1) {

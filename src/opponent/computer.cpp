@@ -1,6 +1,7 @@
 #include "opponent/computer.h"
 
 #include "deal/pot.h"
+#include "display/display.h"
 #include "record/cards.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
@@ -98,7 +99,7 @@ int FlashSlot(Game& g) {
 void FlashCard(Game& g, int slot, Card c) {
   FlashCardPlace(
       g, HandRow(COMPUTER), SlotColumn(slot), kFlashes, [&] { DrawCardFace(g, c.suit, c.rank); },
-      [&g] { DrawCardBack(g); });
+      [&g] { DrawCardBack(g); }, ComputerPace(g));
 }
 
 // The suit the computer holds most of, the lower one on a tie; the random default stands only
@@ -135,7 +136,7 @@ void ComputerTurn(Game& g) {
   auto& s = g.s;
   s.BoughtThisTurn = s.PotSuit(1) == 0 ? 1 : 0;
   for (;;) {
-    g.con.Pause(kPassSeconds);
+    g.con.Pause(kPassSeconds * ComputerPace(g));
     if (const int i = ChooseCard(g); i > 0) {
       PlayComputerCard(g, i);
       return;
@@ -158,8 +159,8 @@ void ComputerTurn(Game& g) {
 void PlayComputerCard(Game& g, int position) {
   const Card laid = HandCard(g.s, position);
   FlashCard(g, FlashSlot(g), laid);
-  g.con.Tone(400, 1);
-  g.con.Tone(700, 1);
+  g.con.Tone(400, ComputerPace(g));
+  g.con.Tone(700, ComputerPace(g));
   LayCardFromHand(g.s, COMPUTER, position);
   ApplyEffect(g);
 }

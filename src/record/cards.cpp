@@ -24,6 +24,11 @@ void InitCardSymbols(GameState& s) {
   s.ScoreLabel(2) = "COMPUTER";
 }
 
+void SetFourColorSuits(GameState& s) {
+  s.SuitColor(kDiamonds) = 9;
+  s.SuitColor(kClubs) = 3;
+}
+
 void SortHands(GameState& s) {
   for (int p = 1; p <= 2; ++p) {
     // It runs before every move, over a hand that may hold most of the pack, so the range is

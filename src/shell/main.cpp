@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
   torvel::StartOptions options;
   options.monochrome = torvel::WantsMonochrome(line, std::getenv("NO_COLOR"));
   options.seed = line.seed;
+  options.fast = line.fast;
+  options.four_color = line.four_color;
 
   int signal_number = 0;
   try {

@@ -57,6 +57,8 @@ void ProgramEntry(Game& g) {
   auto& s = g.s;
   InitDisplay(g);
   InitCardSymbols(g.s);
+  // The monochrome look shows no colours to tell apart.
+  if (g.opt.four_color && !IsMonochrome(g)) SetFourColorSuits(g.s);
   while (s.QuitFlag == 0) {
     s.AbortFlag = 0;
     ShowTitleScreen(g);

@@ -58,6 +58,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.no_mouse = true;
     } else if (arg == "--terminal-colors") {
       line.terminal_colors = true;
+    } else if (arg == "--fast") {
+      line.fast = true;
+    } else if (arg == "--four-color") {
+      line.four_color = true;
     } else if (arg == "--seed" || arg.starts_with("--seed=")) {
       std::string value;
       if (arg == "--seed") {
@@ -109,6 +113,12 @@ std::string UsageText() {
          "  --terminal-colors\n"
          "              de 16 kleuren van de terminal zelf gebruiken, ook waar die de\n"
          "              kleuren van de PC kan tonen (256 kleuren of COLORTERM=truecolor)\n"
+         "  --fast      de computer sneller laten spelen: zijn pauzes en het knipperen\n"
+         "              van de kaarten die hij legt of pakt duren half zo lang\n"
+         "  --four-color\n"
+         "              elke kleur kaarten in een eigen kleur: schoppen wit, harten\n"
+         "              rood, ruiten blauw, klaveren cyaan, ook bij kleurenblindheid\n"
+         "              uit elkaar te houden; zonder kleuren (--mono) geen effect\n"
          "  -h, --help  deze hulp tonen en stoppen\n"
          "  --version   het versienummer tonen en stoppen\n"
          "\n"

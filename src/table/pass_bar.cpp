@@ -34,12 +34,14 @@ void RestoreRow(Game& g, int player) {
   }
 }
 
+// The computer's bar follows its pace; the human's keeps its full length.
 void SweepRow(Game& g, int player) {
-  g.con.Tone(80, 10);
+  const double pace = player == COMPUTER ? ComputerPace(g) : 1.0;
+  g.con.Tone(80, 10 * pace);
   for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
     SetScheme(g, 2);
     PrintCodesAt(g, row, kInsideColumn, kBar.view());
-    g.con.Pause(kStepSeconds);
+    g.con.Pause(kStepSeconds * pace);
     RestoreRow(g, player);
   }
 }

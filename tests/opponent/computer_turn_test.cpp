@@ -185,9 +185,9 @@ void PrintTo(const TurnCase& c, std::ostream* os) {
 
 class ComputerTurnCase : public ::testing::TestWithParam<TurnCase> {};
 
-TEST_P(ComputerTurnCase, LaysTakesAndSoundsAsTheOrderOfAttemptsSays) {
-  const TurnCase& c = GetParam();
+void ExpectTurn(const TurnCase& c, bool fast) {
   Table t;
+  t.game.opt.fast = fast;
   t.SetUp(c.round);
   const Card open_before{t.s().OpenSuit, t.s().OpenRank};
   // The copies of the laid card the computer holds once its takes are in.
@@ -227,12 +227,24 @@ TEST_P(ComputerTurnCase, LaysTakesAndSoundsAsTheOrderOfAttemptsSays) {
     tones.push_back(80);
   }
   EXPECT_EQ(t.ToneHz(), tones);
+  const double pace = fast ? 0.5 : 1.0;
+  for (const auto& tone : t.backend.Tones()) EXPECT_EQ(tone.ticks, (tone.hz == 80 ? 10 : 1) * pace);
 
   // 1 s before every pass, ten flashes of 0.1 s per card taken, 0.7 s after each penalty card,
-  // and the card's five flashes or the bar's five steps.
+  // and the card's five flashes or the bar's five steps; with --fast 0.5 s, 0.05 s and 0.35 s.
   const int takes = c.penalty_cards + c.buys;
-  const int ticks = 18 * c.passes + 20 * takes + 13 * c.penalty_cards + (c.laid ? 20 : 10);
+  const int ticks = fast ? 9 * c.passes + 10 * takes + 6 * c.penalty_cards + (c.laid ? 10 : 5)
+                         : 18 * c.passes + 20 * takes + 13 * c.penalty_cards + (c.laid ? 20 : 10);
   EXPECT_EQ(t.con.Ticks() - ticks_before, ticks);
+}
+
+// At the full pace, and with --fast, where every pause, flash and tone of the turn is half as
+// long and nothing else changes.
+TEST_P(ComputerTurnCase, LaysTakesAndSoundsAsTheOrderOfAttemptsSays) {
+  for (const bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "full pace");
+    ExpectTurn(GetParam(), fast);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComputerTurnCase, ::testing::ValuesIn(kTurnCases),

@@ -11,20 +11,22 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLineTest, AcceptsEveryOption) {
-  const auto line =
-      ParseCommandLine({"--mono", "--mute", "--no-mouse", "--terminal-colors", "--seed", "42"});
+  const auto line = ParseCommandLine({"--mono", "--mute", "--no-mouse", "--terminal-colors",
+                                      "--seed", "42", "--fast", "--four-color"});
   EXPECT_EQ(line.action, Action::kRun);
   EXPECT_TRUE(line.mono);
   EXPECT_TRUE(line.mute);
   EXPECT_TRUE(line.no_mouse);
   EXPECT_TRUE(line.terminal_colors);
+  EXPECT_TRUE(line.fast);
+  EXPECT_TRUE(line.four_color);
   ASSERT_TRUE(line.seed.has_value());
   EXPECT_EQ(*line.seed, 42u);
 
   const auto plain = ParseCommandLine({});
   EXPECT_EQ(plain.action, Action::kRun);
   EXPECT_FALSE(plain.mono || plain.mute || plain.no_mouse || plain.terminal_colors ||
-               plain.seed.has_value());
+               plain.seed.has_value() || plain.fast || plain.four_color);
 
   EXPECT_EQ(ParseCommandLine({"--seed=7"}).seed, 7u);
   EXPECT_EQ(ParseCommandLine({"--seed", "18446744073709551615"}).seed, 18446744073709551615u);
@@ -39,6 +41,8 @@ TEST(CommandLineTest, HelpAndVersionWinOverARun) {
   EXPECT_NE(UsageText().find("--seed N"), std::string::npos);
   EXPECT_NE(UsageText().find("--no-mouse"), std::string::npos);
   EXPECT_NE(UsageText().find("--terminal-colors"), std::string::npos);
+  EXPECT_NE(UsageText().find("--fast"), std::string::npos);
+  EXPECT_NE(UsageText().find("--four-color"), std::string::npos);
   EXPECT_EQ(VersionText(), std::string("torvel ") + TORVEL_VERSION + "\n");
 }
 
@@ -49,6 +53,8 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
   };
   const std::vector<Case> cases = {
       {{"--colour"}, "'--colour'"},
+      {{"--four-colour"}, "'--four-colour'"},
+      {{"--fast=1"}, "'--fast=1'"},
       {{"-x"}, "'-x'"},
       {{"spel"}, "'spel'"},
       {{"--seed"}, "--seed"},

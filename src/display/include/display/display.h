@@ -28,6 +28,12 @@ bool IsMonochrome(const Game& g);
 // Scheme k on a colour adapter, white on black on a monochrome one.
 void SetSchemeOrWhite(Game& g, int scheme);
 
+// What the computer's pauses, flashes and their tones last, as a part of their full length:
+// a half with --fast; the human's side always keeps the full length.
+inline double ComputerPace(const Game& g) {
+  return g.opt.fast ? 0.5 : 1.0;
+}
+
 // Positions the cursor and hides it, as every drawing operation does after positioning.
 TORVEL_NO_COVERAGE inline void LocateHidden(Game& g, int row, int column) {
   g.con.Locate(row, column);

@@ -21,6 +21,8 @@ static_assert(std::is_same_v<SavedScreen, ScreenCells>);
 struct StartOptions {
   bool monochrome = false;            // --mono or NO_COLOR
   std::optional<std::uint64_t> seed;  // --seed N: every deal of the run reproducible
+  bool fast = false;                  // --fast: the computer's pauses and flashes at half length
+  bool four_color = false;            // --four-color: each suit in a colour of its own
 };
 
 // How many places the table keeps notes of (what each last showed), and those notes: the key of

@@ -19,6 +19,14 @@ Card DecodeCard(int number);
 // Fills SuitSymbol, SuitColor and ScoreLabel.
 void InitCardSymbols(GameState& s);
 
+// --four-color: each of the four suits in a colour of its own, the joker as it was. Spades stay
+// bright white and hearts red; diamonds become light blue (9) and clubs cyan (3). Simulated for
+// protanopia, deuteranopia and tritanopia, the four and the joker's yellow stay further apart
+// than green would from red under the red-green blindnesses, and on black each keeps its
+// brightness. Their dark forms (white, red, blue, cyan) differ too, so an 8-colour terminal,
+// which shows the bright colours as bold dark ones, still tells them apart.
+void SetFourColorSuits(GameState& s);
+
 // Sorts both hands: jokers first, then suits 4, 3, 2, 1, each from the ace down to the 2.
 void SortHands(GameState& s);
 

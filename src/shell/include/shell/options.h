@@ -15,6 +15,8 @@ struct CommandLine {
   bool mute = false;
   bool no_mouse = false;         // leave the mouse to the terminal: no reports asked for
   bool terminal_colors = false;  // the terminal's own palette, not the PC's colours
+  bool fast = false;             // the computer's pauses and flashes at half length
+  bool four_color = false;       // each suit in a colour of its own
   std::optional<std::uint64_t> seed;
   std::string error;  // one line naming the problem when action is kError
 };

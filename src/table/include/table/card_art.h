@@ -35,18 +35,19 @@ constexpr std::uint64_t CardBackKey() {
 std::uint64_t EmptyPlaceKey(const Game& g);
 
 // A card place flashing `times` times at (row, column): `first()` drawn there, 0.1 s, `second()`
-// drawn there, 0.1 s. A template, so that a flash costs no wrapped function calls.
+// drawn there, 0.1 s, each pause `pace` times as long. A template, so that a flash costs no
+// wrapped function calls.
 template <typename First, typename Second>
 void FlashCardPlace(Game& g, int row, int column, int times, const First& first,
-                    const Second& second) {
-  constexpr double kFlashSeconds = 0.1;
+                    const Second& second, double pace = 1.0) {
+  const double seconds = 0.1 * pace;
   for (int k = 0; k < times; ++k) {
     LocateHidden(g, row, column);
     first();
-    g.con.Pause(kFlashSeconds);
+    g.con.Pause(seconds);
     LocateHidden(g, row, column);
     second();
-    g.con.Pause(kFlashSeconds);
+    g.con.Pause(seconds);
   }
 }
 
