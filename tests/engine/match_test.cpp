@@ -69,6 +69,61 @@ TEST(Match, HumanWinsTheRoundWithHisLastCard) {
   EXPECT_EQ(m.move_starts[1].HumanScore, 1);
 }
 
+// A last card that asks the other side to take cards still wins the round for the one who lays
+// it: the other side takes nothing and scores nothing, also when the card answers a penalty.
+TEST(Match, ALastTwoOrJokerWinsTheRoundForItsPlayer) {
+  struct Case {
+    const char* what;
+    int winner;
+    Card last;
+    int penalty;  // pending when the last card is laid
+  };
+  const Case cases[] = {
+      {"the human's 2", HUMAN, Heart(kRank2), 0},
+      {"the human's joker", HUMAN, Joker(), 0},
+      {"the human's 2 on a pending 2", HUMAN, Spade(kRank2), 2},
+      {"the human's joker on a pending joker", HUMAN, Joker(), 5},
+      {"the computer's 2", COMPUTER, Heart(kRank2), 0},
+      {"the computer's joker", COMPUTER, Joker(), 0},
+      {"the computer's 2 on a pending 2", COMPUTER, Spade(kRank2), 2},
+  };
+  for (const Case& c : cases) {
+    StackedDeal d = HumanHolds({Club(3), Club(4), Diamond(6)});
+    if (c.winner == HUMAN) {
+      d.human = {c.last};
+    } else {
+      d.computer = {c.last};
+      d.computer_size = 1;
+      d.turn = COMPUTER;
+    }
+    // A pending penalty lies on the open card that set it.
+    if (c.penalty == 2) d.open = Club(kRank2);
+    if (c.penalty == 5) d.open = Joker();
+    d.penalty = c.penalty;
+    Match m(d);
+    if (c.winner == HUMAN) m.LayCard(c.last);
+    const int loser = 3 - c.winner;
+    const int loser_cards = c.winner == HUMAN ? 8 : 3;
+    m.At(
+        [&] {
+          ASSERT_TRUE(m.RoundOver()) << c.what;
+          EXPECT_EQ(m.s().HandCount(c.winner), 0) << c.what;
+          EXPECT_EQ(m.s().HandCount(loser), loser_cards) << c.what;
+          EXPECT_EQ(m.s().HumanScore, c.winner == HUMAN ? 1 : 0) << c.what;
+          EXPECT_EQ(m.s().ComputerScore, c.winner == COMPUTER ? 1 : 0) << c.what;
+          EXPECT_EQ(m.s().NextStarter, loser) << c.what;
+          if (c.winner == HUMAN) {
+            EXPECT_EQ(m.Text(19, 19, 44), kHumanWins) << c.what;
+          } else {
+            EXPECT_EQ(m.Text(7, 18, 46), kComputerWins) << c.what;
+          }
+        },
+        kKeyEsc);
+    m.Press("J");
+    m.Run();
+  }
+}
+
 // A long match counts on past what 16 bits hold, and the score row shows the count while it fits
 // before the screen's edge.
 TEST(Match, ScoresCountOnWithoutWrapping) {

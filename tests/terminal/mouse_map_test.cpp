@@ -69,6 +69,50 @@ TEST(MouseToModel, FindsTheModelCellUnderThePointer) {
   }
 }
 
+// Every model cell the terminal shows is found again where it is drawn: the model rows in order
+// from the layout's top, the one left out skipped, each row's columns from its left. And no
+// terminal cell outside the picture names a model cell.
+TEST(MouseToModel, EveryShownCellMapsBackToItself) {
+  struct Case {
+    int blank_row, lines, columns;
+  };
+  const std::vector<Case> cases = {
+      {0, 25, 80},  {24, 24, 80},  {25, 24, 80}, {24, 25, 80},
+      {24, 24, 81}, {25, 26, 120}, {0, 30, 100}, {24, 24, 200},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = PlanLayout(ModelWithBlankRow(c.blank_row), c.lines, c.columns);
+    ASSERT_TRUE(layout.fits) << c.lines << "x" << c.columns;
+    std::vector<int> shown_rows;
+    for (int row = 1; row <= kRows; ++row)
+      if (row != layout.dropped_row) shown_rows.push_back(row);
+    std::vector<std::vector<bool>> inside(
+        static_cast<std::size_t>(c.lines + 1),
+        std::vector<bool>(static_cast<std::size_t>(c.columns + 1)));
+    for (std::size_t y = 0; y < shown_rows.size(); ++y) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const int at_row = layout.top + static_cast<int>(y) + 1;
+        const int at_column = layout.left + column;
+        ASSERT_LE(at_row, c.lines);
+        ASSERT_LE(at_column, c.columns);
+        inside[static_cast<std::size_t>(at_row)][static_cast<std::size_t>(at_column)] = true;
+        const auto model = MouseToModel({MouseKind::kLeftPress, at_row, at_column}, layout);
+        ASSERT_TRUE(model.has_value())
+            << c.lines << "x" << c.columns << " at " << at_row << "," << at_column;
+        ASSERT_EQ(*model, (MouseEvent{MouseKind::kLeftPress, shown_rows[y], column}))
+            << c.lines << "x" << c.columns << " at " << at_row << "," << at_column;
+      }
+    }
+    for (int row = 1; row <= c.lines; ++row) {
+      for (int column = 1; column <= c.columns; ++column) {
+        if (inside[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) continue;
+        ASSERT_FALSE(MouseToModel({MouseKind::kLeftPress, row, column}, layout).has_value())
+            << c.lines << "x" << c.columns << " at " << row << "," << column;
+      }
+    }
+  }
+}
+
 TEST(ModelKey, MovesMouseKeysAndLeavesKeysAlone) {
   const Layout centred = PlanLayout(ModelWithBlankRow(24), 31, 100);
   EXPECT_EQ(ModelKey(MouseKey({MouseKind::kLeftPress, 4, 11}), centred),
