@@ -1,6 +1,10 @@
-#include "glyphs.h"
+#include "terminal/glyphs.h"
 
 #include <curses.h>
+#include <term.h>
+// The terminfo header names every capability as a macro; these two clash with ordinary words.
+#undef columns
+#undef lines
 
 #include <climits>
 #include <cstddef>
@@ -12,7 +16,8 @@ namespace torvel {
 namespace {
 
 // Where the locale cannot show a code's glyph, the terminal's line-drawing set (VT100's, named by
-// the letters curses maps it with) stands in where it has a like glyph, else a plain character.
+// the letters terminfo's acsc maps it with) stands in where it has a like glyph and the terminal's
+// entry maps it, else a plain character.
 // The set has single lines only, so a code with a double line in it gets a plain character: the
 // selected card's double frame must not look like the single frame of a plain card, or nothing
 // would blink. Double lines are "=" and "|" with "#" at their corners and joins, apart from the
@@ -63,6 +68,25 @@ bool Showable(char32_t cp) {
   return std::wcrtomb(buffer, wc, &state) != static_cast<std::size_t>(-1) && wcwidth(wc) == 1;
 }
 
+bool Present(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1) &&
+         capability[0] != '\0';
+}
+
+// The terminal's own character for each VT100 line-drawing letter its entry's acsc maps, 0 for
+// every other; all 0 where the entry has no way into the set. The letters are only VT100's names:
+// sent as they are, a terminal that has no such glyph shows the letter.
+std::array<char, 128> LineDrawingSet() {
+  std::array<char, 128> set{};
+  const char* acsc = tigetstr("acsc");
+  if (!Present(acsc) || !Present(tigetstr("smacs"))) return set;
+  for (const char* pair = acsc; pair[0] != '\0' && pair[1] != '\0'; pair += 2) {
+    const auto letter = static_cast<unsigned char>(pair[0]);
+    if (letter < set.size()) set[letter] = pair[1];
+  }
+  return set;
+}
+
 }  // namespace
 
 bool IsBlankGlyph(std::uint8_t code) {
@@ -70,6 +94,7 @@ bool IsBlankGlyph(std::uint8_t code) {
 }
 
 std::array<Glyph, 256> TerminalGlyphs() {
+  const std::array<char, 128> line_drawing = LineDrawingSet();
   std::array<Glyph, 256> glyphs{};
   for (int code = 0; code < 256; ++code) {
     auto& glyph = glyphs[static_cast<std::size_t>(code)];
@@ -78,13 +103,9 @@ std::array<Glyph, 256> TerminalGlyphs() {
     glyph = {static_cast<wchar_t>(cp), false};
     if (Showable(cp)) continue;
     glyph = {static_cast<wchar_t>(StandIn(byte)), false};
-    if (const char acs = LineDrawing(byte); acs != 0) {
-      wchar_t text[CCHARW_MAX + 1] = {};
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      if (getcchar(NCURSES_WACS(acs), text, &attrs, &pair, nullptr) == OK && text[0] != 0)
-        glyph = {text[0], (attrs & A_ALTCHARSET) != 0};
-    }
+    const char letter = LineDrawing(byte);
+    const char mapped = letter != 0 ? line_drawing[static_cast<unsigned char>(letter)] : '\0';
+    if (mapped != '\0') glyph = {static_cast<wchar_t>(static_cast<unsigned char>(mapped)), true};
   }
   return glyphs;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "glyphs.h"
+#include "terminal/glyphs.h"
 
 namespace torvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "glyphs.h"
+#include "terminal/glyphs.h"
 #include "terminal/terminal.h"
 
 namespace torvel {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "console/clock.h"
-#include "glyphs.h"
 #include "signal_guard.h"
+#include "terminal/glyphs.h"
 #include "terminal/mouse_map.h"
 #include "terminal/terminfo.h"
 

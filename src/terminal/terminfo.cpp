@@ -153,8 +153,7 @@ bool SaysDirectColour() {
 
 ColourMode TerminalColours(bool terminal_palette) {
   // Colours are sent only with the cells that use them, so a monochrome run sends none at all.
-  if (!has_colors() || Capability("setaf").empty() || Capability("setab").empty())
-    return ColourMode::kMono;
+  if (Capability("setaf").empty() || Capability("setab").empty()) return ColourMode::kMono;
   const int colours = tigetnum("colors");
   const int pairs = tigetnum("pairs");
   ColourMode own = ColourMode::kMono;

@@ -300,6 +300,30 @@ run_lang_c() {
   wait_for "Kies een mogelijkheid" 5
   keys 9
   expect_restored
+  cleanup
+  # The line-drawing set only for what the entry maps: xterm's has no block (a "0" would show
+  # as the letter), sun's has no set at all.
+  local term
+  for term in xterm sun; do
+    echo "== LANG=C, TERM=$term"
+    start 80 25 TERM=$term LANG=C LC_ALL=C -- --mute
+    wait_for "Kies een mogelijkheid" 10
+    expect_ascii_screen
+    parse_screen
+    [[ ${GLYPH[514]} == '#' && ${ALT[514]} == 0 ]] ||
+      fail "the title's block under $term: '${GLYPH[514]}' (line-drawing set: ${ALT[514]})"
+    case $term in
+      xterm) ((ALT[201] == 1)) || fail "the shade xterm has is not drawn from its set" ;;
+      sun)
+        capture_colour | grep -q $'\x0e' && fail "the line-drawing set entered under sun"
+        [[ ${GLYPH[201]} == '#' && ${GLYPH[204]} == '#' && ${GLYPH[205]} == '=' ]] ||
+          fail "the title's shade and frame under sun: ${GLYPH[201]}${GLYPH[204]}${GLYPH[205]}"
+        ;;
+    esac
+    keys 9
+    expect_restored
+    cleanup
+  done
 }
 
 # --- Entries that once kept the game from starting: without lines# and cols# (ncurses' own

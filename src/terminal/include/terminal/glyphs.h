@@ -17,7 +17,8 @@ struct Glyph {
 bool IsBlankGlyph(std::uint8_t code);
 
 // The glyph of every code: the real one where the locale can show it, else the terminal's
-// line-drawing character for it, else a plain stand-in. Needs the terminal set up.
+// line-drawing character for it where its entry maps one (acsc) and can enter the set (smacs),
+// else a plain stand-in. Needs the terminal's entry current.
 std::array<Glyph, 256> TerminalGlyphs();
 
 }  // namespace torvel
