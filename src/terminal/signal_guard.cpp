@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/check.h"
 #include "console/fatal.h"
+#include "terminal/emergency_reset.h"
 
 namespace torvel {
 namespace {
@@ -37,9 +39,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 std::atomic<bool> g_taken{false};
 termios g_shell_modes{};
 bool g_have_shell_modes = false;
-// What gives the terminal back: cancel a half-sent sequence, reset the pen, show the cursor,
-// leave the alternate screen. Filled before the terminal is taken.
-char g_reset_bytes[512];
+// What gives the terminal back (EmergencyResetBytes). Filled before the terminal is taken.
+char g_reset_bytes[kEmergencyResetCapacity];
 std::size_t g_reset_size = 0;
 
 // How the program answers a signal.
@@ -69,6 +70,13 @@ constexpr std::array<HandledSignal, 20> kHandledSignals = {{
     {SIGCONT, SignalKind::kContinue}, {SIGWINCH, SignalKind::kResize},
 }};
 std::array<struct sigaction, kHandledSignals.size()> g_previous{};
+
+// A fault handler runs on a stack of its own: a fault by stack overflow leaves the thread's own
+// stack no room for it.
+constexpr std::size_t kHandlerStackBytes = 64 * 1024;
+alignas(16) char g_handler_stack[kHandlerStackBytes];
+stack_t g_previous_stack{};
+bool g_have_previous_stack = false;
 std::array<bool, kHandledSignals.size()> g_installed{};
 
 // How long an exit may take in all before the handler gives the terminal back itself: a
@@ -191,6 +199,15 @@ bool InstallSignals() {
   g_resized = false;
   g_suspend = false;
   g_continued = false;
+  // One already in place (a sanitizer's) serves as well.
+  g_have_previous_stack = false;
+  if (sigaltstack(nullptr, &g_previous_stack) == 0 &&
+      (g_previous_stack.ss_flags & SS_DISABLE) != 0) {
+    stack_t handler_stack{};
+    handler_stack.ss_sp = g_handler_stack;
+    handler_stack.ss_size = sizeof g_handler_stack;
+    g_have_previous_stack = sigaltstack(&handler_stack, nullptr) == 0;
+  }
   struct sigaction action {};
   action.sa_sigaction = OnSignal;
   // No handler interrupts another, so an emergency restore runs whole.
@@ -203,7 +220,8 @@ bool InstallSignals() {
     g_installed[i] =
         g_previous[i].sa_handler != SIG_IGN || number == SIGALRM || kind == SignalKind::kFault;
     // A request to end interrupts a write that waits on a terminal that stopped reading.
-    action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART);
+    action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART) |
+                      (kind == SignalKind::kFault ? SA_ONSTACK : 0);
     if (g_installed[i]) sigaction(number, &action, nullptr);
   }
   // A parent may have left some of them blocked; the program answers them all.
@@ -233,6 +251,8 @@ void RestoreSignals() {
     if (g_installed[i]) sigaction(kHandledSignals[i].number, &g_previous[i], nullptr);
     g_installed[i] = false;
   }
+  if (g_have_previous_stack) sigaltstack(&g_previous_stack, nullptr);
+  g_have_previous_stack = false;
   const int wake = g_wake_write.exchange(-1);
   close(g_wake_read);
   close(wake);
@@ -279,6 +299,8 @@ void SignalGuard::SetEmergencyReset(std::string_view bytes) {
   sigset_t all{};
   sigset_t before{};
   sigfillset(&all);
+  // The caller fits its sequences whole: a cut here would leave one half sent.
+  TORVEL_ASSERT(bytes.size() <= sizeof g_reset_bytes);
   pthread_sigmask(SIG_BLOCK, &all, &before);
   g_reset_size = std::min(bytes.size(), sizeof g_reset_bytes);
   std::memcpy(g_reset_bytes, bytes.data(), g_reset_size);

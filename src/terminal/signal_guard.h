@@ -33,8 +33,8 @@ class SignalGuard {
   // Empties the pipe.
   void DrainWakeups();
 
-  // The bytes that give the terminal back in an emergency (sent with a cancel first, then the
-  // shell's modes): prepared before the terminal is taken, sent from a handler.
+  // The bytes that give the terminal back in an emergency (the shell's modes follow them),
+  // at most kEmergencyResetCapacity: prepared before the terminal is taken, sent from a handler.
   void SetEmergencyReset(std::string_view bytes);
   // Whether the terminal is ours (taken and not suspended): only then has a death work to do.
   void SetTaken(bool taken);

@@ -32,14 +32,6 @@ constexpr int kExitSendMs = 100;
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
-// What gives the terminal back in an emergency, from the terminal's own strings: cancel a
-// half-sent sequence, stop the mouse reports, reset the pen, show the cursor, leave the
-// alternate screen.
-std::string EmergencyReset(const std::string& reset, bool mouse) {
-  return "\x18" + (mouse ? std::string(kMouseOff) : std::string()) + reset + Capability("cnorm") +
-         Capability("rmkx") + Capability("rmcup");
-}
-
 std::int64_t LocalDayMs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -155,7 +147,9 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   // draws alone, and ncurses believes the screen blank and its pen at rest.
   refresh();
   // The writer has sent nothing yet, so its reset is the bare one and leaves it as it was made.
-  emergency_reset_ = EmergencyReset(writer_.Reset(), mouse_);
+  emergency_reset_ = {
+      Capability("rmcup"), Capability("cnorm"), mouse_ ? std::string(kMouseOff) : std::string(),
+      writer_.Reset(),     Capability("rmkx"),  std::string()};
   TakeNewSize();
   signals_->SetTaken(true);
   if (mouse_) Send(std::string(kMouseOn));
@@ -283,7 +277,9 @@ void TerminalBackend::TakeNewSize() {
   // ncurses, told a size of its own, set the scrolling margins to its rows; the whole terminal
   // scrolls again, and is left so. They go out with the next picture, which follows.
   const std::string margins = Param(Capability("csr"), 0, lines_ - 1);
-  signals_->SetEmergencyReset(emergency_reset_ + margins);
+  ResetStrings reset = emergency_reset_;
+  reset.margins = margins;
+  signals_->SetEmergencyReset(EmergencyResetBytes(reset));
   writer_.Resize(lines_, columns_, false);
   writer_.SendFirst(margins);
   shown_.clear();

@@ -45,8 +45,9 @@ DRIVER=${TORVEL_CRASH_DRIVER:-}
 if [[ -x $DRIVER ]]; then
   # Under the sanitizers a null store is reported as undefined behaviour, which ends the process
   # by _exit without a signal: only the unsanitized build meets the real fault.
+  # A stack overflow too: the handler runs on a stack of its own.
   cases=(check:134)
-  ((sanitized)) || cases+=(segv:139)
+  ((sanitized)) || cases+=(segv:139 overflow:139)
   for how in "${cases[@]}"; do
     start_command 80 25 "$(printf '%q' "$DRIVER") ${how%%:*}"
     wait_for "KLAAR VOOR DE VAL"
@@ -60,6 +61,27 @@ if [[ -x $DRIVER ]]; then
     capture | grep -qF "KLAAR" && fail "the game's screen is still shown after the ${how%%:*}"
     cleanup
   done
+  # A terminal whose pen reset alone is longer than the bytes a handler keeps: the normal screen,
+  # the cursor and the mouse are given back all the same.
+  TERMINFO_DIR=$(mktemp -d)
+  trap 'cleanup; rm -rf "$TERMINFO_DIR"' EXIT
+  long_sgr0='\E[m\017'
+  for ((i = 0; i < 150; i++)); do long_sgr0+='\E[0m'; done
+  printf 'torvel-long-sgr0|a terminal with a 600-byte sgr0,\n\tsgr0=%s, use=tmux-256color,\n' \
+    "$long_sgr0" >"$TERMINFO_DIR/long.src"
+  tic -x -o "$TERMINFO_DIR" "$TERMINFO_DIR/long.src" || fail "tic could not compile the entry"
+  cases=(check:134)
+  ((sanitized)) || cases+=(segv:139)
+  for how in "${cases[@]}"; do
+    start_command 80 25 "TERMINFO=$(printf '%q' "$TERMINFO_DIR") TERM=torvel-long-sgr0 $(printf '%q' "$DRIVER") ${how%%:*}"
+    wait_for "KLAAR VOOR DE VAL"
+    keys x
+    got=$(wait_exit 3)
+    [[ $got == "${how##*:}" ]] || fail "${how%%:*} under a long sgr0 ended with $got, not ${how##*:}"
+    expect_restored
+    cleanup
+  done
+
   # Once the terminal is given back, a call of the back end ends the program as a lost terminal
   # does, and nothing of it is drawn on the shell's screen.
   start_command 80 25 "$(printf '%q' "$DRIVER") given-back"

@@ -1,6 +1,6 @@
 // Takes the terminal over as the game does, shows a line and dies the way its argument says:
-// "check" by a failed TORVEL_ASSERT, "segv" by a real invalid memory access, "given-back" by a
-// call of the back end after the terminal is given back. For the end-to-end tests of deaths.
+// "check" by a failed TORVEL_ASSERT, "segv" by a real invalid memory access, "overflow" by running
+// out of stack, "given-back" by a call after the terminal is given back. For the deaths tests.
 #include <string>
 
 #include "console/check.h"
@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
   } else if (how == "segv") {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
+  } else if (how == "overflow") {
+    int Deeper(int depth);
+    return Deeper(0);
   }
   terminal->Restore();
   if (how == "given-back") {
@@ -50,4 +53,15 @@ int main(int argc, char** argv) {
     return ended == 3 ? 0 : 2;
   }
   return 0;
+}
+
+// Never set: it keeps the compiler from seeing the recursion below as endless.
+volatile bool g_bottom = false;
+
+// Each call keeps a frame of its own until the stack runs out.
+int Deeper(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (g_bottom) return frame[0];
+  return Deeper(depth + 1) + frame[0];
 }

@@ -12,6 +12,7 @@
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "terminal/emergency_reset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/layout.h"
 #include "terminal/look.h"
@@ -103,7 +104,7 @@ class TerminalBackend : public Backend {
   bool repaint_ = true;  // the whole screen must be sent again
   bool has_model_ = false;
   ScreenWriter writer_;
-  std::string emergency_reset_;  // what gives the terminal back in an emergency, but its margins
+  ResetStrings emergency_reset_;  // what gives the terminal back in an emergency, but its margins
   std::uint64_t version_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point start_;
   std::int64_t start_day_ms_ = 0;
