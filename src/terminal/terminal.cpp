@@ -230,8 +230,11 @@ bool TerminalBackend::HandleSignals(bool render) {
     Suspend();
     changed = true;
   }
-  const bool continued = signals_->TakeContinue();
-  if (signals_->TakeResize() || continued) {
+  if (signals_->TakeContinue()) {
+    Continue();
+    changed = true;
+  }
+  if (signals_->TakeResize()) {
     TakeNewSize();
     changed = true;
   }
@@ -239,13 +242,27 @@ bool TerminalBackend::HandleSignals(bool render) {
   return changed;
 }
 
-void TerminalBackend::Suspend() {
+void TerminalBackend::GiveBack() {
   signals_->SetTaken(false);
   // The shell gets the mouse back too: its own selection works while the game is stopped.
   if (mouse_) Send(std::string(kMouseOff));
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
+}
+
+void TerminalBackend::TakeBack() {
+  signals_->SetTaken(true);
+  // ncurses, given the terminal back, sets the program's modes, enters the alternate screen and
+  // hides the cursor again.
+  doupdate();
+  curs_set(0);
+  if (mouse_) Send(std::string(kMouseOn));
+  TakeNewSize();
+}
+
+void TerminalBackend::Suspend() {
+  GiveBack();
   struct sigaction standard {};
   struct sigaction ours {};
   standard.sa_handler = SIG_DFL;
@@ -255,11 +272,15 @@ void TerminalBackend::Suspend() {
   // Here the shell has brought the program back.
   sigaction(SIGTSTP, &ours, nullptr);
   signals_->TakeContinue();
-  signals_->SetTaken(true);
-  doupdate();
-  curs_set(0);
-  if (mouse_) Send(std::string(kMouseOn));
-  TakeNewSize();
+  TakeBack();
+}
+
+void TerminalBackend::Continue() {
+  // Stopped from outside (SIGSTOP, a debugger), the program could give nothing back, and the
+  // terminal now has whatever modes the shell left: echo, lines, the main screen. It is taken
+  // again as after Ctrl-Z, and so is it after a continue that followed no stop.
+  GiveBack();
+  TakeBack();
 }
 
 void TerminalBackend::TakeNewSize() {

@@ -76,4 +76,49 @@ wait_for "EXIT:0"
 # The shell's line editing works again: a typed command runs and echoes.
 keys "echo ok-\$((6 * 7))" Enter
 wait_for "ok-42"
+cleanup
+
+# A stop from outside (kill -STOP, then fg): the game cannot give the terminal back as it stops,
+# and the shell takes it in its own modes. On the continue the game takes it again as after
+# Ctrl-Z: its own modes, the alternate screen, no cursor, mouse reports, the whole screen drawn.
+"${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
+  "env -i PATH=$PATH HOME=$HOME TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
+wait_for "prompt>"
+keys "$(printf '%q' "$TORVEL_BIN") --mute --seed 43" Enter
+wait_for "$MENU"
+keys 1
+wait_for "Kies een kaart"
+before=$(wait_stable capture_steady)
+pid=$(game_pid)
+tty=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_tty}')
+kill -STOP "$pid"
+wait_for "Stopped" 5
+# What a shell may leave behind: its own modes, the main screen, the cursor, no mouse reports.
+stty -F "$tty" sane
+printf '\e[?1049l\e[?25h\e[?1006l\e[?1000l' >"$tty"
+keys "fg" Enter
+taken_again() {
+  [[ $("${TMUX_CMD[@]}" display-message -p -t "$SESSION" \
+    '#{alternate_on} #{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}') == "1 0 1 1" ]]
+}
+wait_until "the alternate screen, no cursor and mouse reports after the continue" taken_again
+wait_screen "$before" capture_steady "the whole table back after the continue"
+mode_is() { stty -a -F "$tty" | tr ' ' '\n' | grep -qx -- "$1"; }
+for mode in -icanon -echo -ixon; do
+  mode_is "$mode" || fail "the terminal is not in the game's modes after the continue ($mode)"
+done
+# Right acts at once, not after an Enter: the second card is selected.
+keys Right
+second_selected() {
+  local line
+  line=$(row 17)
+  [[ ${line:12:1} == "╔" ]]
+}
+wait_until "the second card to be selected" second_selected
+keys Escape
+wait_for "Spel afbreken? (J/N)"
+keys j
+wait_for "$MENU"
+keys 9
+wait_until "the shell to have the terminal again" shell_again
 echo "PASS signals"

@@ -69,7 +69,14 @@ class TerminalBackend : public Backend {
   // Acts on the signals that came in: throws TerminalExit, suspends, or takes a new size and
   // (with `render`) repaints. True when the terminal was resized or resumed.
   bool HandleSignals(bool render);
+  // Ctrl-Z: gives the terminal back, stops, and takes it again once continued.
   void Suspend();
+  // A continue without our own stop before it: takes the terminal again as after Ctrl-Z.
+  void Continue();
+  // The halves of a suspend: the shell's modes, screen, cursor and mouse; then the game's again
+  // and a new size.
+  void GiveBack();
+  void TakeBack();
   void TakeNewSize();
   // Draws the last presented model; blocks while the terminal is too small for it.
   void Render();
