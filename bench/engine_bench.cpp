@@ -40,21 +40,21 @@ class ScriptedPlayer : public HeadlessBackend {
 
   void Wait(int ms, WaitKind kind) override {
     if (kind == WaitKind::kKey && KeysLeft() == 0) {
-      const std::string key = NextKey();
-      if (!key.empty()) Type(key);
+      const Key key = NextKey();
+      if (key) Type(key);
     }
     HeadlessBackend::Wait(ms, kind);
   }
 
  private:
-  std::string NextKey() {
+  Key NextKey() {
     const Screen& screen = game_->con.screen();
     const bool done = rounds_played_ >= rounds_wanted_;
     // The move's prompt first: it is what the player sees most, and never together with the
     // other questions below.
     if (RowHas(screen, 23, "Kies een kaart")) return testing::FirstLegalCardKey(game_->s);
-    if (RowHas(screen, 13, "Spel afbreken?")) return done ? "J" : "N";
-    if (RowHas(screen, 20, "Kies een mogelijkheid")) return done ? "9" : "1";
+    if (RowHas(screen, 13, "Spel afbreken?")) return done ? Key::Char('J') : Key::Char('N');
+    if (RowHas(screen, 20, "Kies een mogelijkheid")) return done ? Key::Char('9') : Key::Char('1');
     if (RowHas(screen, 23, "Kies een nieuwe kleur")) return kKeyEnter;
     if (RowHas(screen, 7, "Winnaar") || RowHas(screen, 19, "Winnaar")) {
       ++rounds_played_;
@@ -125,7 +125,7 @@ void BM_BlinkChangedGlyphs(benchmark::State& state) {
   double bytes_per_second = 0;
   for (auto _ : state) {
     GlyphCounter counter;
-    counter.TypeWhenWaiting("1");
+    counter.TypeWhenWaiting(Key::Char('1'));
     counter.SetIdleLimitMs(20 * 1000);
     Console con(counter);
     Game game(con, StartOptions{false, 7});

@@ -4,12 +4,10 @@
 // game's namespace.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 namespace bytes_fuzz {
@@ -22,14 +20,13 @@ namespace bytes_fuzz {
 // Long after any time-out.
 inline constexpr std::int64_t kLater = 1000000;
 
-// The keys of a run one after another, each packed in eight bytes: its length, then its bytes.
-// Records of one size compare at once, and the first n keys are the first n records. The logs
-// live from one input to the next, so a run allocates nothing once they have grown.
+// The keys of a run one after another, each packed in eight bytes: its kind and a mouse event's
+// kind, its code, then a mouse event's row and column. Records compare at once, and the first n
+// keys are the first n records. The logs live from one input to the next, so a run allocates
+// nothing once they have grown. The key type is a parameter: the two copies of the decoder each
+// have their own.
 class KeyLog {
  public:
-  // The bytes a record holds after its length: a decoder's key has no more.
-  static constexpr std::size_t kKeyBytes = sizeof(std::uint64_t) - 1;
-
   // Room for the keys of `bytes` bytes decoded in any number of parts: a byte gives at most two
   // keys (a broken-off sequence and itself), and each part's end one more.
   void Clear(std::size_t bytes) {
@@ -38,44 +35,24 @@ class KeyLog {
   }
   // Inlined where it is called, so that the reference passes log their keys without the
   // address checks of the harness's copy.
-  [[gnu::always_inline]] void Add(std::string_view key) {
+  template <class Key>
+  [[gnu::always_inline]] void Add(const Key& key) {
     if (size_ == records_.size()) Fail("more keys than the bytes can give");
     records_[size_++] = Pack(key);
   }
   // Whether key `i` is `key`.
-  [[gnu::always_inline]] bool Is(std::size_t i, std::string_view key) const {
+  template <class Key>
+  [[gnu::always_inline]] bool Is(std::size_t i, const Key& key) const {
     return records_[i] == Pack(key);
   }
-  // A key's record: arithmetic rather than a copy through memory, a case for each length.
-  [[gnu::always_inline]] static std::uint64_t Pack(std::string_view key) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-    std::uint64_t packed = key.size() & 0xFF;
-    switch (key.size() < kKeyBytes ? key.size() : kKeyBytes) {
-      case 7:
-        packed |= std::uint64_t{bytes[6]} << 56;
-        [[fallthrough]];
-      case 6:
-        packed |= std::uint64_t{bytes[5]} << 48;
-        [[fallthrough]];
-      case 5:
-        packed |= std::uint64_t{bytes[4]} << 40;
-        [[fallthrough]];
-      case 4:
-        packed |= std::uint64_t{bytes[3]} << 32;
-        [[fallthrough]];
-      case 3:
-        packed |= std::uint64_t{bytes[2]} << 24;
-        [[fallthrough]];
-      case 2:
-        packed |= std::uint64_t{bytes[1]} << 16;
-        [[fallthrough]];
-      case 1:
-        packed |= std::uint64_t{bytes[0]} << 8;
-        break;
-      default:
-        break;
-    }
-    return packed;
+  // A key's record. A row or a column beyond 24 bits would be cut, which no terminal sends.
+  template <class Key>
+  [[gnu::always_inline]] static std::uint64_t Pack(const Key& key) {
+    constexpr std::uint64_t kCell = 0xFFFFFF;
+    return static_cast<std::uint64_t>(key.kind) | static_cast<std::uint64_t>(key.mouse.kind) << 4 |
+           std::uint64_t{key.code} << 8 |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.mouse.row)) & kCell) << 16 |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.mouse.column)) & kCell) << 40;
   }
   std::size_t size() const { return size_; }
   // Whether the first `n` keys of both logs are the same, record by record: a memcmp would go
@@ -86,18 +63,15 @@ class KeyLog {
       if (records_[i] != other.records_[i]) return false;
     return true;
   }
-  // The record of key `i`: its length in the low byte, then its bytes.
-  std::uint64_t Record(std::size_t i) const { return records_[i]; }
   bool operator==(const KeyLog& other) const {
     return size_ == other.size_ && SamePrefix(other, size_);
   }
-  // Key `i`, unpacked into `out`.
-  std::string_view Key(std::size_t i, std::array<char, kKeyBytes>& out) const {
-    const std::uint64_t packed = records_[i];
-    for (std::size_t k = 0; k < kKeyBytes; ++k) out[k] = static_cast<char>(packed >> (8 * (k + 1)));
-    const std::size_t size = packed & 0xFF;
-    return {out.data(), size < kKeyBytes ? size : kKeyBytes};
-  }
+  // The parts of key `i`, as Pack put them together.
+  int Kind(std::size_t i) const { return static_cast<int>(records_[i] & 0xF); }
+  int MouseKind(std::size_t i) const { return static_cast<int>(records_[i] >> 4 & 0xF); }
+  int Code(std::size_t i) const { return static_cast<int>(records_[i] >> 8 & 0xFF); }
+  int Row(std::size_t i) const { return static_cast<int>(records_[i] >> 16 & 0xFFFFFF); }
+  int Column(std::size_t i) const { return static_cast<int>(records_[i] >> 40 & 0xFFFFFF); }
 
  private:
   std::vector<std::uint64_t> records_;
@@ -107,8 +81,7 @@ class KeyLog {
 template <class Decoder>
 void DrainKeys(Decoder& decoder, KeyLog& log) {
   do {
-    log.Add(decoder.PeekKey());
-    decoder.PopKey();
+    log.Add(decoder.NextKey());
   } while (decoder.HasKey());
 }
 

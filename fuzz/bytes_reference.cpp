@@ -1,9 +1,7 @@
 #include "bytes_reference.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "console/cp437.h"
 #include "console/keys.h"
@@ -28,30 +26,32 @@ void Whole(bool utf8, std::string_view bytes, KeyLog& log) {
 template <class Decoder>
 bool TakeSame(Decoder& decoder, const KeyLog& whole, std::size_t& next) {
   while (decoder.HasKey()) {
-    if (next == whole.size() || !whole.Is(next, decoder.PeekKey())) return false;
+    if (next == whole.size() || !whole.Is(next, decoder.NextKey())) return false;
     ++next;
-    decoder.PopKey();
   }
   return true;
 }
 
 void CheckKeys(const KeyLog& log) {
-  std::array<char, KeyLog::kKeyBytes> unpacked{};
+  using torvel::KeyKind;
+  using torvel::MouseKind;
+  const auto in_cell = [](int n) { return n >= 1 && n <= torvel::kMaxMouseCell; };
   for (std::size_t i = 0; i < log.size(); ++i) {
-    // A character, or character 0 with a scan code other than the mouse's, is a key as its record
-    // stands; the rest are unpacked.
-    const std::uint64_t record = log.Record(i);
-    if ((record & 0xFF) == 1) continue;
-    if ((record & 0xFFFF) == 2 && ((record >> 16) & 0xFF) != torvel::kScanMouse) continue;
-    const std::string_view key = log.Key(i, unpacked);
-    if (key.empty()) Fail("an empty key");
-    if (key.size() == 1) continue;
-    if (key.size() == 2 && key[0] == '\0' &&
-        static_cast<std::uint8_t>(key[1]) != torvel::kScanMouse)
-      continue;
-    const auto mouse = torvel::AsMouse(key);
-    if (!mouse || torvel::MouseKey(*mouse) != key)
-      Fail("a key that is neither a key nor a mouse event");
+    const auto kind = static_cast<KeyKind>(log.Kind(i));
+    const auto mouse = static_cast<MouseKind>(log.MouseKind(i));
+    if (kind == KeyKind::kCharacter || kind == KeyKind::kScan) {
+      // The mouse part as a key without one leaves it, or equal keys would compare unequal.
+      if (mouse != torvel::MouseEvent{}.kind || log.Row(i) != 0 || log.Column(i) != 0)
+        Fail("a key with a mouse event's cell");
+    } else if (kind == KeyKind::kMouse) {
+      if (mouse != MouseKind::kLeftPress && mouse != MouseKind::kWheelUp &&
+          mouse != MouseKind::kWheelDown)
+        Fail("a mouse event of no kind the game knows");
+      if (log.Code(i) != 0 || !in_cell(log.Row(i)) || !in_cell(log.Column(i)))
+        Fail("a mouse event outside the cells a terminal reports");
+    } else {
+      Fail("an empty key");
+    }
   }
 }
 

@@ -15,7 +15,7 @@ namespace bytes_fuzz {
 // so that the type-ahead bound drops none.
 void Whole(bool utf8, std::string_view bytes, KeyLog& log);
 
-// Every key is one character, character 0 and a scan code, or a mouse event at a cell.
+// Every key is a character, a scan code, or a mouse event at a cell.
 void CheckKeys(const KeyLog& log);
 
 // The same bytes in one read with nobody taking keys meanwhile: the first kMaxKeys keys of

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "console/keys.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 // The keys of the program, the meaningful ones often; a few bytes stand for any other key or a
 // mouse event.
-std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::uint8_t* end) {
+Key KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::uint8_t* end) {
   auto operand = [&]() -> std::uint8_t { return next < end ? *next++ : 0; };
   switch (selector % 32) {
     case 0:
@@ -39,29 +38,29 @@ std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::
     case 17:
       return kKeyEsc;
     case 18:
-      return "J";
+      return Key::Char('J');
     case 19:
-      return "j";
+      return Key::Char('j');
     case 20:
-      return "N";
+      return Key::Char('N');
     case 21:
-      return "n";
+      return Key::Char('n');
     case 22:
     case 23:
-      return "1";
+      return Key::Char('1');
     case 24:
-      return "2";
+      return Key::Char('2');
     case 25:
-      return "9";
+      return Key::Char('9');
     case 26:
       return kKeyPgDn;
     case 27:
       return kKeyPgUp;
     case 28:
-      return ExtendedKey(operand());
+      return Key::Scan(operand());
     case 29: {
       const std::uint8_t c = operand();
-      return c == 0 ? kKeyUp : std::string(1, static_cast<char>(c));
+      return c == 0 ? kKeyUp : Key::Char(c);
     }
     case 30:
       return kKeyHome;
@@ -70,7 +69,7 @@ std::string KeyFor(std::uint8_t selector, const std::uint8_t*& next, const std::
       const auto kind = static_cast<MouseKind>(operand() % 3 + 1);
       const int row = operand() % kRows + 1;
       const int column = operand() % kColumns + 1;
-      return MouseKey({kind, row, column});
+      return Key::Mouse({kind, row, column});
     }
   }
 }
@@ -90,7 +89,7 @@ ProgramStart TypeProgramKeys(const std::uint8_t* data, std::size_t size, Headles
   // Each byte is a key; its top three bits are how long the player thinks before pressing it.
   while (next < end) {
     const std::uint8_t selector = *next++;
-    const std::string key = KeyFor(selector, next, end);
+    const Key key = KeyFor(selector, next, end);
     backend.TypeWhenWaiting(key, (selector >> 5) * 45);
   }
   return start;

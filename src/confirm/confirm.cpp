@@ -45,16 +45,19 @@ constexpr int kQuestionRow = 13;
 constexpr int kYesColumn = 47;
 constexpr int kNoColumn = 49;
 
+constexpr Key kYes = Key::Char('J');
+constexpr Key kNo = Key::Char('N');
+
 // A click on the J or the N is that key.
 MouseAction ConfirmMouse(const MouseEvent& event) {
   static const ClickTarget kAnswers[] = {
-      {{kQuestionRow, kYesColumn, kQuestionRow, kYesColumn}, {"J"}},
-      {{kQuestionRow, kNoColumn, kQuestionRow, kNoColumn}, {"N"}}};
+      {{kQuestionRow, kYesColumn, kQuestionRow, kYesColumn}, {kYes}},
+      {{kQuestionRow, kNoColumn, kQuestionRow, kNoColumn}, {kNo}}};
   return ActionForMouse(event, kAnswers);
 }
 
-std::string ReadAnswerKey(Game& g) {
-  return UpperKey(ReadKeyOrMouse(g, ConfirmMouse).key);
+Key ReadAnswerKey(Game& g) {
+  return ReadKeyOrMouse(g, ConfirmMouse).key.Upper();
 }
 
 }  // namespace
@@ -73,22 +76,22 @@ void ConfirmAbort(Game& g) {
     con.PrintLine(kWindow[i]);
   }
   con.FlushKeys();
-  std::string key = ReadAnswerKey(g);
-  while (key != "J" && key != "N") {
+  Key key = ReadAnswerKey(g);
+  while (key != kYes && key != kNo) {
     // The question stands still: only a key can end the wait.
-    if (key.empty()) con.WaitForKeyOnly();
+    if (!key) con.WaitForKeyOnly();
     key = ReadAnswerKey(g);
-    if (key != "J" && key != "N" && !key.empty()) {
+    if (key != kYes && key != kNo && key) {
       Click(g);
-      key.clear();
+      key = kNoKey;
     }
   }
-  if (key == "J") g.s.AbortFlag = 1;
+  if (key == kYes) g.s.AbortFlag = 1;
   RestoreScreen(g, row, column, background, foreground);
 }
 
 void DrainKeys(Game& g) {
-  for (std::string key = g.con.ReadKey(); !key.empty(); key = g.con.ReadKey()) {
+  for (Key key = g.con.ReadKey(); key; key = g.con.ReadKey()) {
     if (key == kKeyEsc) {
       ConfirmAbort(g);
       if (g.s.AbortFlag == 1) return;

@@ -21,15 +21,15 @@ void HeadlessBackend::Restart(std::int64_t start_ms) {
   key_waits_ = 0;
 }
 
-void HeadlessBackend::Type(const std::string& key) {
+void HeadlessBackend::Type(const Key& key) {
   ready_.push_back(key);
 }
 
-void HeadlessBackend::TypeWhenWaiting(const std::string& key, int think_ms) {
+void HeadlessBackend::TypeWhenWaiting(const Key& key, int think_ms) {
   script_.push_back({key, think_ms});
 }
 
-void HeadlessBackend::TypeAt(std::int64_t elapsed_ms, const std::string& key) {
+void HeadlessBackend::TypeAt(std::int64_t elapsed_ms, const Key& key) {
   timed_.push_back({elapsed_ms, key});
   std::stable_sort(timed_.begin(), timed_.end(),
                    [](const Timed& a, const Timed& b) { return a.at_ms < b.at_ms; });
@@ -42,10 +42,10 @@ void HeadlessBackend::ReleaseTimed() {
   }
 }
 
-std::string HeadlessBackend::PollKey() {
+Key HeadlessBackend::PollKey() {
   ReleaseTimed();
   if (ready_.empty()) return {};
-  std::string key = ready_.front();
+  const Key key = ready_.front();
   ready_.pop_front();
   idle_ms_ = 0;
   return key;

@@ -69,19 +69,17 @@ void PrintAt(Game& g, int row, int column, std::string_view text) {
 
 MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse) {
   for (;;) {
-    std::string key = g.con.ReadKey();
-    const auto event = AsMouse(key);
-    if (!event) return {std::move(key)};
-    MouseAction action = mouse(*event);
-    if (!action.key.empty()) return action;
+    const Key key = g.con.ReadKey();
+    if (key.kind != KeyKind::kMouse) return {key};
+    MouseAction action = mouse(key.mouse);
+    if (action.key) return action;
   }
 }
 
-std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means,
-                       const MouseMap& mouse) {
+Key WaitForKey(Game& g, const std::function<bool(const Key&)>& means, const MouseMap& mouse) {
   for (;;) {
-    std::string key = ReadKeyOrMouse(g, mouse).key;
-    if (key.empty()) {
+    const Key key = ReadKeyOrMouse(g, mouse).key;
+    if (!key) {
       // Nothing on these screens changes with time: only a key can end the wait.
       g.con.WaitForKeyOnly();
     } else if (means(key)) {

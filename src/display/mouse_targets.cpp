@@ -3,7 +3,7 @@
 namespace torvel {
 
 MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget> targets,
-                           std::string_view wheel_up, std::string_view wheel_down) {
+                           Key wheel_up, Key wheel_down) {
   switch (event.kind) {
     case MouseKind::kLeftPress:
       for (const ClickTarget& target : targets) {
@@ -11,9 +11,9 @@ MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget>
       }
       return {};
     case MouseKind::kWheelUp:
-      return {std::string(wheel_up)};
+      return {wheel_up};
     case MouseKind::kWheelDown:
-      return {std::string(wheel_down)};
+      return {wheel_down};
   }
   return {};
 }

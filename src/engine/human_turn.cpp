@@ -74,9 +74,9 @@ MouseAction BlinkUntilKey(Game& g, double& blink_time) {
   const MouseMap mouse = [&g](const MouseEvent& event) { return TurnMouse(g.s, event); };
   for (;;) {
     MouseAction read = ReadKeyOrMouse(g, mouse);
-    if (!read.key.empty()) {
+    if (read.key) {
       DrawSelectedFace(g);
-      read.key = UpperKey(read.key);
+      read.key = read.key.Upper();
       return read;
     }
     BlinkStep(
@@ -163,7 +163,7 @@ HumanStep OnEnter(Game& g) {
   return HumanStep::kComplete;
 }
 
-HumanStep ActOnKey(Game& g, const std::string& key) {
+HumanStep ActOnKey(Game& g, const Key& key) {
   if (key == kKeyEsc) {
     ConfirmAbort(g);
     return g.s.AbortFlag == 1 ? HumanStep::kAbort : HumanStep::kAgain;

@@ -126,8 +126,8 @@ MouseAction RoundEndMouse(const MouseEvent& event) {
 
 // Any key ends the wait, also an Esc whose confirmation was refused.
 void WaitForAnyKey(Game& g) {
-  const std::string key = WaitForKey(
-      g, [](const std::string&) { return true; }, RoundEndMouse);
+  const Key key = WaitForKey(
+      g, [](const Key&) { return true; }, RoundEndMouse);
   if (key == kKeyEsc) ConfirmAbort(g);
 }
 

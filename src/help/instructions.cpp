@@ -172,10 +172,10 @@ MouseAction PageMouse(const MouseEvent& event) {
 
 // Waits for a key that means something on `page`: PgUp or PgDn where there is a page to turn
 // to, or Esc. Every other key clicks.
-std::string WaitForPageKey(Game& g, int page) {
+Key WaitForPageKey(Game& g, int page) {
   return WaitForKey(
       g,
-      [page](const std::string& key) {
+      [page](const Key& key) {
         return (page > kFirstPage && key == kKeyPgUp) || (page < kLastPage && key == kKeyPgDn) ||
                key == kKeyEsc;
       },
@@ -194,7 +194,7 @@ void ShowInstructions(Game& g) {
     InstructionPage(g, page);
     // Keys typed while the page was drawn are dropped, so a held PgDn turns one page at a time.
     g.con.FlushKeys();
-    const std::string key = WaitForPageKey(g, page);
+    const Key key = WaitForPageKey(g, page);
     if (key == kKeyEsc) return;
     page += key == kKeyPgDn ? 1 : -1;
   }

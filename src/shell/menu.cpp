@@ -34,8 +34,8 @@ void DrawMenu(Game& g) {
   for (const MenuLine& line : kMenu) PrintAt(g, line.row, line.column, line.text);
 }
 
-bool IsChoice(const std::string& key) {
-  return key == "1" || key == "2" || key == "9";
+bool IsChoice(const Key& key) {
+  return key == Key::Char('1') || key == Key::Char('2') || key == Key::Char('9');
 }
 
 // A click anywhere on a choice's line between the frame's edges is its digit, the first
@@ -46,7 +46,8 @@ MouseAction MenuMouse(const MouseEvent& event) {
   std::array<ClickTarget, 3> targets;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const MenuLine& line = kMenu[i];
-    targets[i] = {{line.row, kInsideLeft, line.row, kInsideRight}, {std::string(1, line.text[0])}};
+    targets[i] = {{line.row, kInsideLeft, line.row, kInsideRight},
+                  {Key::Char(static_cast<std::uint8_t>(line.text[0]))}};
   }
   return ActionForMouse(event, targets);
 }
@@ -81,13 +82,13 @@ void MainMenu(Game& g) {
   auto& con = g.con;
   DrawMenu(g);
   con.FlushKeys();
-  const std::string key = WaitForKey(
-      g, [](const std::string& k) { return IsChoice(k) || k == kKeyEsc; }, MenuMouse);
+  const Key key = WaitForKey(
+      g, [](const Key& k) { return IsChoice(k) || k == kKeyEsc; }, MenuMouse);
   if (key == kKeyEsc) {
     g.s.AbortFlag = 1;
     return;
   }
-  g.s.MenuChoice = static_cast<Int>(key[0] - '0');
+  g.s.MenuChoice = static_cast<Int>(key.code - '0');
 }
 
 }  // namespace torvel

@@ -93,8 +93,8 @@ void ChooseSuitDialog(Game& g) {
   for (int k = 1; k <= 4; ++k) DrawSymbol(g, k);
   for (;;) {
     const MouseAction read = ReadKeyOrMouse(g, SuitMouse);
-    const std::string key = UpperKey(read.key);
-    if (key.empty()) {
+    const Key key = read.key.Upper();
+    if (!key) {
       Blink(g, sel, blink_timer);
       WaitForBlinkOrKey(g, blink_timer);
       continue;

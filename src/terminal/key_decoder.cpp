@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 
 #include "console/cp437.h"
 
@@ -14,30 +13,16 @@ constexpr int kScanBackTab = 15;
 constexpr int kScanF11 = 133;
 constexpr int kScanF12 = 134;
 
-using Key = KeyDecoder::Key;
-
-// A one-character key.
 constexpr Key Char(int c) {
-  return {{static_cast<char>(c)}, 1};
+  return Key::Char(static_cast<std::uint8_t>(c));
 }
 
-// ExtendedKey(scan) without building a string.
 constexpr Key Extended(int scan) {
-  return {{'\0', static_cast<char>(scan)}, 2};
+  return Key::Scan(static_cast<std::uint8_t>(scan));
 }
 
-// kKeyUnknown, ExtendedKey(0).
 constexpr Key Unknown() {
-  return Extended(0);
-}
-
-// A key string such as MouseKey's, kept in place.
-Key Stored(std::string_view key) {
-  Key stored;
-  stored.size = static_cast<std::uint8_t>(key.size() < stored.bytes.size() ? key.size()
-                                                                           : stored.bytes.size());
-  std::memcpy(stored.bytes.data(), key.data(), stored.size);
-  return stored;
+  return kKeyUnknown;
 }
 
 // The first number of a parameter string such as "5;3" (a modifier may follow), or 1.
@@ -110,7 +95,7 @@ Key KeypadKey(char final_byte) {
   if (final_byte >= 'p' && final_byte <= 'y') return Char('0' + final_byte - 'p');
   switch (final_byte) {
     case 'M':
-      return Char(kEnter);
+      return kKeyEnter;
     case 'j':
       return Char('*');
     case 'k':
@@ -254,7 +239,7 @@ void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
   } else {
     // A control byte (another Esc among them) after Esc: the Esc key, then that byte.
     state_ = State::kGround;
-    Emit(Char(kEsc));
+    Emit(kKeyEsc);
     Ground(byte, now_ms);
   }
 }
@@ -287,10 +272,10 @@ void KeyDecoder::Ground(std::uint8_t byte, std::int64_t now_ms) {
       return;
     case '\r':
     case '\n':
-      Emit(Char(kEnter));
+      Emit(kKeyEnter);
       return;
     case 0x7F:
-      Emit(Char(kBackspace));
+      Emit(kKeyBackspace);
       return;
     case 0:
       Emit(Unknown());
@@ -339,7 +324,7 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
 void KeyDecoder::LegacyMouse() {
   // Each of the three bytes is its value plus 32.
   auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(params_[i]) - 32; };
-  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(Stored(MouseKey(*event)));
+  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(Key::Mouse(*event));
 }
 
 void KeyDecoder::SgrMouse(char final_byte) {
@@ -348,7 +333,7 @@ void KeyDecoder::SgrMouse(char final_byte) {
   const auto numbers = ThreeNumbers(Params().substr(1));
   if (!numbers) return;
   if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
-    Emit(Stored(MouseKey(*event)));
+    Emit(Key::Mouse(*event));
 }
 
 void KeyDecoder::DispatchCsi(char final_byte) {
@@ -422,7 +407,7 @@ void KeyDecoder::Expire(std::int64_t now_ms) {
   state_ = State::kGround;
   alt_ = false;
   if (state == State::kEscape) {
-    Emit(Char(kEsc));
+    Emit(kKeyEsc);
   } else if (state != State::kMouse && state != State::kSkip &&
              !(state == State::kCsi && MouseUnderWay())) {
     Emit(Unknown());
@@ -433,12 +418,6 @@ void KeyDecoder::DropPartial() {
   state_ = State::kGround;
   alt_ = false;
   params_size_ = 0;
-}
-
-std::string KeyDecoder::NextKey() {
-  std::string key(PeekKey());
-  PopKey();
-  return key;
 }
 
 void KeyDecoder::Emit(const Key& key) {

@@ -340,7 +340,7 @@ void TerminalBackend::Present(const Screen& screen) {
   Render();
 }
 
-std::string TerminalBackend::PollKey() {
+Key TerminalBackend::PollKey() {
   HandleSignals(true);
   if (!decoder_.HasKey()) {
     ReadInput(0);
@@ -349,8 +349,8 @@ std::string TerminalBackend::PollKey() {
   // A mouse event names the model's cell under the pointer in the picture now on screen; one
   // that falls outside it (or comes before the first screen) means nothing and is dropped.
   while (decoder_.HasKey()) {
-    std::string key = ModelKey(decoder_.NextKey(), layout_);
-    if (!key.empty()) return key;
+    Key key = decoder_.NextKey();
+    if (ModelKey(key, layout_)) return key;
   }
   return {};
 }

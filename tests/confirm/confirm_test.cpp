@@ -52,17 +52,17 @@ void ExpectWindow(const Cells& shown, int attribute) {
 }
 
 struct Answer {
-  std::string key;
+  char key;
   int abort;
 };
 
 TEST(ConfirmAbort, AnswersInEitherCaseAndTheScreenComesBack) {
-  for (const Answer& answer : {Answer{"J", 1}, Answer{"j", 1}, Answer{"N", 0}, Answer{"n", 0}}) {
-    SCOPED_TRACE("key " + answer.key);
+  for (const Answer& answer : {Answer{'J', 1}, Answer{'j', 1}, Answer{'N', 0}, Answer{'n', 0}}) {
+    SCOPED_TRACE(std::string("key ") + answer.key);
     RecordedGame t;
     PaintBusyScreen(t.con);
     const Cells before = CellsOf(t.con);
-    t.backend.TypeWhenWaiting(answer.key);
+    t.backend.TypeWhenWaiting(Key::Char(answer.key));
     ConfirmAbort(t.game);
     EXPECT_EQ(t.s().AbortFlag, answer.abort);
     ASSERT_FALSE(t.backend.Shown().empty());
@@ -78,7 +78,7 @@ TEST(ConfirmAbort, MonochromeWindowIsWhiteOnGrey) {
   RecordedGame t(true);
   PaintBusyScreen(t.con);
   const Cells before = CellsOf(t.con);
-  t.backend.TypeWhenWaiting("n");
+  t.backend.TypeWhenWaiting(Key::Char('n'));
   ConfirmAbort(t.game);
   ASSERT_FALSE(t.backend.Shown().empty());
   ExpectWindow(t.backend.Shown().back(), AttrPair(15, 7));
@@ -89,10 +89,10 @@ TEST(ConfirmAbort, OtherKeysClickAndTheWindowStays) {
   RecordedGame t;
   PaintBusyScreen(t.con);
   const Cells before = CellsOf(t.con);
-  const std::vector<std::string> others = {kKeyEsc, kKeyEnter, kKeySpace, kKeyLeft, kKeyRight,
-                                           kKeyUp,  kKeyDown,  kKeyPgDn,  "x",      "1"};
+  const std::vector<Key> others = {kKeyEsc, kKeyEnter, kKeySpace, kKeyLeft,       kKeyRight,
+                                   kKeyUp,  kKeyDown,  kKeyPgDn,  Key::Char('x'), Key::Char('1')};
   for (const auto& key : others) t.backend.TypeWhenWaiting(key);
-  t.backend.TypeWhenWaiting("N");
+  t.backend.TypeWhenWaiting(Key::Char('N'));
   ConfirmAbort(t.game);
   EXPECT_EQ(t.Clicks(), static_cast<int>(others.size()));
   EXPECT_EQ(t.s().AbortFlag, 0);
@@ -103,9 +103,9 @@ TEST(ConfirmAbort, OtherKeysClickAndTheWindowStays) {
 
 TEST(ConfirmAbort, KeysTypedBeforeTheWindowAreDropped) {
   RecordedGame t;
-  t.backend.Type("J");
-  t.backend.Type("x");
-  t.backend.TypeWhenWaiting("n");
+  t.backend.Type(Key::Char('J'));
+  t.backend.Type(Key::Char('x'));
+  t.backend.TypeWhenWaiting(Key::Char('n'));
   ConfirmAbort(t.game);
   EXPECT_EQ(t.s().AbortFlag, 0);
   EXPECT_EQ(t.Clicks(), 0);
@@ -115,7 +115,7 @@ TEST(ConfirmAbort, KeysTypedBeforeTheWindowAreDropped) {
 TEST(ConfirmAbort, NeverClearsTheFlag) {
   RecordedGame t;
   t.s().AbortFlag = 1;
-  t.backend.TypeWhenWaiting("N");
+  t.backend.TypeWhenWaiting(Key::Char('N'));
   ConfirmAbort(t.game);
   EXPECT_EQ(t.s().AbortFlag, 1);
 }
@@ -154,10 +154,10 @@ TEST(SaveScreen, BlinkingColourIsRestoredAsItWas) {
 
 TEST(DrainKeys, EscAmongWaitingKeysAsksAndAConfirmedAbortStopsTheDrain) {
   RecordedGame t;
-  t.backend.Type("a");
+  t.backend.Type(Key::Char('a'));
   t.backend.Type(kKeyEsc);
-  t.backend.Type("b");
-  t.backend.TypeWhenWaiting("j");
+  t.backend.Type(Key::Char('b'));
+  t.backend.TypeWhenWaiting(Key::Char('j'));
   DrainKeys(t.game);
   EXPECT_EQ(t.s().AbortFlag, 1);
   EXPECT_EQ(t.backend.KeysLeft(), 0u);
@@ -167,8 +167,8 @@ TEST(DrainKeys, EscAmongWaitingKeysAsksAndAConfirmedAbortStopsTheDrain) {
 TEST(DrainKeys, RefusedAbortGoesOnDraining) {
   RecordedGame t;
   t.backend.Type(kKeyEsc);
-  t.backend.TypeWhenWaiting("n");
-  t.backend.TypeAt(10'000, "z");  // arrives long after the window is gone
+  t.backend.TypeWhenWaiting(Key::Char('n'));
+  t.backend.TypeAt(10'000, Key::Char('z'));  // arrives long after the window is gone
   DrainKeys(t.game);
   EXPECT_EQ(t.s().AbortFlag, 0);
   EXPECT_EQ(t.backend.KeysLeft(), 1u);

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "support/key_print.h"
 
 namespace torvel {
 namespace {
@@ -83,14 +84,14 @@ TEST(Clock, AJumpedPauseLandsWhereSteppingDoes) {
     }
   }
   HeadlessBackend backend;
-  backend.TypeAt(300, "a");
-  backend.TypeAt(1200, "b");
+  backend.TypeAt(300, Key::Char('a'));
+  backend.TypeAt(1200, Key::Char('b'));
   Console con(backend);
   con.Pause(1.0);
-  EXPECT_EQ(con.ReadKey(), "a");
-  EXPECT_EQ(con.ReadKey(), "");
+  EXPECT_EQ(con.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(con.ReadKey(), kNoKey);
   con.Pause(0.5);
-  EXPECT_EQ(con.ReadKey(), "b");
+  EXPECT_EQ(con.ReadKey(), Key::Char('b'));
 }
 
 TEST(Random, SameSeedSameSequenceAndUniformRange) {

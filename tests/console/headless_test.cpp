@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "support/key_print.h"
 
 namespace torvel {
 namespace {
@@ -11,35 +12,40 @@ namespace {
 TEST(Headless, TypedAheadKeysWaitAtOnceScriptedOnesComeOnePerWait) {
   HeadlessBackend backend;
   Console con(backend);
-  backend.Type("a");
-  backend.TypeWhenWaiting("b");
+  const MouseEvent wheel{MouseKind::kWheelDown, 25, 80};
+  backend.Type(Key::Char('a'));
+  backend.TypeWhenWaiting(Key::Char('b'));
   backend.TypeWhenWaiting(kKeyLeft);
-  EXPECT_EQ(con.ReadKey(), "a");
-  EXPECT_EQ(con.ReadKey(), "");
+  backend.MouseWhenWaiting(wheel);
+  EXPECT_EQ(con.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(con.ReadKey(), kNoKey);
   con.WaitForKeyOrTicks();
-  EXPECT_EQ(con.ReadKey(), "b");
-  EXPECT_EQ(con.ReadKey(), "");
+  EXPECT_EQ(con.ReadKey(), Key::Char('b'));
+  EXPECT_EQ(con.ReadKey(), kNoKey);
   con.WaitForKeyOrTicks();
-  EXPECT_EQ(con.ReadKey(), std::string("\0K", 2));
+  EXPECT_EQ(con.ReadKey(), Key::Scan(kScanLeft));
+  con.WaitForKeyOrTicks();
+  EXPECT_EQ(con.ReadKey(), Key::Mouse(wheel));
+  EXPECT_EQ(con.ReadKey(), kNoKey);
 }
 
 TEST(Headless, IdleWaitsAdvanceOneTickAndPausesReleaseNoScriptedKey) {
   HeadlessBackend backend;
   Console con(backend);
-  backend.TypeWhenWaiting("x", 500);
+  backend.TypeWhenWaiting(Key::Char('x'), 500);
   con.Pause(1.0);  // a pause is not a key wait
-  EXPECT_EQ(con.ReadKey(), "");
+  EXPECT_EQ(con.ReadKey(), kNoKey);
   const auto before = con.Ticks();
-  while (con.ReadKey().empty()) con.WaitForKeyOrTicks();
+  while (!con.ReadKey()) con.WaitForKeyOrTicks();
   EXPECT_NEAR(static_cast<double>(con.Ticks() - before), 500 / 54.925, 1.5);
 }
 
 TEST(Headless, TimedKeysArriveDuringPauses) {
   HeadlessBackend backend;
   Console con(backend);
-  backend.TypeAt(300, "q");
+  backend.TypeAt(300, Key::Char('q'));
   con.Pause(1.0);
-  EXPECT_EQ(con.ReadKey(), "q");
+  EXPECT_EQ(con.ReadKey(), Key::Char('q'));
 }
 
 TEST(Headless, AnEndlessWaitForAMissingKeyEnds) {
@@ -56,14 +62,14 @@ TEST(Headless, AnEndlessWaitForAMissingKeyEnds) {
 TEST(Headless, AKeyOnlyWaitJumpsToTheNextKeyDue) {
   HeadlessBackend backend;
   Console con(backend);
-  backend.TypeAt(300, "q");
-  backend.TypeWhenWaiting("x", 5000);
+  backend.TypeAt(300, Key::Char('q'));
+  backend.TypeWhenWaiting(Key::Char('x'), 5000);
   con.WaitForKeyOnly();
   EXPECT_EQ(backend.ElapsedMs(), 300);  // the timed key comes first, in the scripted key's time
-  EXPECT_EQ(con.ReadKey(), "q");
+  EXPECT_EQ(con.ReadKey(), Key::Char('q'));
   con.WaitForKeyOnly();
   EXPECT_EQ(backend.ElapsedMs(), 5000);
-  EXPECT_EQ(con.ReadKey(), "x");
+  EXPECT_EQ(con.ReadKey(), Key::Char('x'));
   EXPECT_EQ(backend.KeyWaits(), 2);
   backend.SetIdleLimitMs(2000);
   EXPECT_THROW(
@@ -85,28 +91,24 @@ TEST(Headless, TonesAreLoggedInOrderWithTheirTime) {
   EXPECT_GT(backend.Tones()[1].at_ms, backend.Tones()[0].at_ms);
 }
 
-TEST(Keys, UpperCasingMapsLettersAndTheLowerExtendedCodes) {
-  EXPECT_EQ(UpperKey("j"), "J");
-  EXPECT_EQ(UpperKey(ExtendedKey(107)), kKeyLeft);
-  EXPECT_EQ(UpperKey(ExtendedKey(109)), kKeyRight);
-  EXPECT_EQ(UpperKey(kKeyPgDn), kKeyPgDn);
-}
-
 // A back end restarted with keys still in every queue and its clock moved on plays a script as a
 // new one does; and keys typed at a time come in time order even after some were read.
 TEST(Headless, ARestartedBackEndPlaysAsANewOne) {
   const auto play = [](HeadlessBackend& backend) {
     Console con(backend);
-    backend.TypeAt(900, "t2");
-    backend.TypeWhenWaiting("s1", 100);
-    backend.TypeAt(200, "t1");
+    backend.TypeAt(900, Key::Char('2'));
+    backend.TypeWhenWaiting(Key::Char('s'), 100);
+    backend.TypeAt(200, Key::Char('1'));
     std::string keys;
     bool late_typed = false;
     while (backend.KeysLeft() > 0) {
       con.WaitForKeyOrTicks();
-      for (std::string key = con.ReadKey(); !key.empty(); key = con.ReadKey()) keys += key + ",";
-      if (keys == "s1,t1," && !late_typed) {
-        backend.TypeAt(backend.ElapsedMs() + 10, "t0");
+      for (Key key = con.ReadKey(); key; key = con.ReadKey()) {
+        keys += static_cast<char>(key.code);
+        keys += ',';
+      }
+      if (keys == "s,1," && !late_typed) {
+        backend.TypeAt(backend.ElapsedMs() + 10, Key::Char('0'));
         late_typed = true;
       }
     }
@@ -114,14 +116,14 @@ TEST(Headless, ARestartedBackEndPlaysAsANewOne) {
   };
   HeadlessBackend fresh;
   const std::string expected = play(fresh);
-  EXPECT_EQ(expected.substr(0, 12), "s1,t1,t0,t2,");
+  EXPECT_EQ(expected.substr(0, 8), "s,1,0,2,");
 
   HeadlessBackend reused(0);
   Console con(reused);
   reused.SetIdleLimitMs(1);
-  reused.Type("r");
-  reused.TypeWhenWaiting("w", 50);
-  reused.TypeAt(5000, "z");
+  reused.Type(Key::Char('r'));
+  reused.TypeWhenWaiting(Key::Char('w'), 50);
+  reused.TypeAt(5000, Key::Char('z'));
   con.Tone(200, 2);
   con.Pause(1.0);
   reused.Restart();

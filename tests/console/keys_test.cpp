@@ -1,41 +1,49 @@
-// Mouse events among the key strings: they survive the trip and the upper-casing, and no key is
-// taken for one.
+// Keys as the key loops compare them: the upper-casing, and which kinds stay apart.
 #include "console/keys.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "support/key_print.h"
 
 namespace torvel {
 namespace {
 
-TEST(MouseKey, EveryEventComesBackWholeAndUpperKeyLeavesIt) {
-  // 'a'..'z' among the coordinate bytes (97 is 'a') must not be upper-cased into another cell.
-  const MouseEvent events[] = {{MouseKind::kLeftPress, 1, 1},
-                               {MouseKind::kWheelUp, 25, 80},
-                               {MouseKind::kWheelDown, 97, 122},
-                               {MouseKind::kLeftPress, 0x6161, kMaxMouseCell}};
-  for (const MouseEvent& e : events) {
-    const std::string key = MouseKey(e);
-    EXPECT_EQ(AsMouse(key), e);
-    EXPECT_EQ(UpperKey(key), key);
-    EXPECT_NE(key, kKeyLeft);
+TEST(Key, UpperCasingMapsLettersAndTheLowerExtendedCodesOnly) {
+  struct Case {
+    Key key, upper;
+  };
+  const Case cases[] = {
+      {Key::Char('j'), Key::Char('J')},
+      {Key::Char('n'), Key::Char('N')},
+      {Key::Char('a'), Key::Char('A')},
+      {Key::Char('z'), Key::Char('Z')},
+      {Key::Char('J'), Key::Char('J')},
+      {Key::Char('`'), Key::Char('`')},    // just below 'a'
+      {Key::Char('{'), Key::Char('{')},    // just above 'z'
+      {Key::Char(0x82), Key::Char(0x82)},  // é in CP437: not an ASCII letter
+      {kKeyEnter, kKeyEnter},
+      {Key::Scan(107), kKeyLeft},
+      {Key::Scan(109), kKeyRight},
+      {kKeyPgDn, kKeyPgDn},
+      {kNoKey, kNoKey},
+      // A mouse event at a cell whose numbers are letters' codes stays where it is.
+      {Key::Mouse({MouseKind::kLeftPress, 'a', 'z'}),
+       Key::Mouse({MouseKind::kLeftPress, 'a', 'z'})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.key.Upper(), c.upper) << ::testing::PrintToString(c.key);
   }
 }
 
-TEST(MouseKey, NoKeyIsTakenForAMouseEvent) {
-  const std::string mouse = MouseKey({MouseKind::kLeftPress, 3, 4});
-  const std::string not_mouse[] = {"",
-                                   "a",
-                                   kKeyEsc,
-                                   kKeyLeft,
-                                   ExtendedKey(kScanMouse),
-                                   mouse.substr(0, 6),
-                                   mouse + "x",
-                                   std::string("\0\xF0\x04\0\1\0\1", 7),   // no such kind
-                                   std::string("\0\xF0\x01\0\0\0\1", 7)};  // row 0
-  for (const std::string& key : not_mouse) EXPECT_FALSE(AsMouse(key).has_value());
-  EXPECT_EQ(UpperKey(ExtendedKey(107)), kKeyLeft);
+TEST(Key, KindsStayApart) {
+  // 'K' is 75, the scan code of cursor left; character 0 is not the extended key 0.
+  EXPECT_NE(Key::Char('K'), kKeyLeft);
+  EXPECT_NE(Key::Char(0), Key::Scan(0));
+  EXPECT_NE(Key::Mouse({MouseKind::kLeftPress, 1, 1}), Key::Mouse({MouseKind::kWheelUp, 1, 1}));
+  EXPECT_NE(Key::Mouse({MouseKind::kLeftPress, 1, 2}), Key::Mouse({MouseKind::kLeftPress, 2, 1}));
+  EXPECT_FALSE(kNoKey);
+  EXPECT_TRUE(Key::Char(0));
+  EXPECT_TRUE(Key::Scan(0));
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST(RoundInvariant, NamesEachWayARoundIsBroken) {
 
 TEST(ShuffleAndDeal, KeysTypedBeforeTheDrainAreDropped) {
   HeadlessGame t;
-  for (const auto& key : {std::string("a"), kKeyEnter, kKeySpace, kKeyLeft, std::string("J")})
+  for (const Key& key : {Key::Char('a'), kKeyEnter, kKeySpace, kKeyLeft, Key::Char('J')})
     t.backend.Type(key);
   ShuffleAndDeal(t.game);
   EXPECT_EQ(t.backend.KeysLeft(), 0u);
@@ -226,10 +226,10 @@ TEST(ShuffleAndDeal, KeysTypedBeforeTheDrainAreDropped) {
 
 TEST(ShuffleAndDeal, AnEscInTheBufferAsksAndJAborts) {
   HeadlessGame t;
-  t.backend.Type("x");
+  t.backend.Type(Key::Char('x'));
   t.backend.Type(kKeyEsc);
   t.backend.Type(kKeySpace);
-  t.backend.TypeWhenWaiting("j");
+  t.backend.TypeWhenWaiting(Key::Char('j'));
   ShuffleAndDeal(t.game);
   EXPECT_EQ(t.s().AbortFlag, 1);
   // The new deal is in place all the same.
@@ -239,10 +239,10 @@ TEST(ShuffleAndDeal, AnEscInTheBufferAsksAndJAborts) {
 
 TEST(ShuffleAndDeal, ARefusedAbortIsConsumedAndTheDealStands) {
   HeadlessGame t;
-  t.backend.Type("a");
+  t.backend.Type(Key::Char('a'));
   t.backend.Type(kKeyEsc);
-  t.backend.TypeWhenWaiting("x");  // refused with a click
-  t.backend.TypeWhenWaiting("N");
+  t.backend.TypeWhenWaiting(Key::Char('x'));  // refused with a click
+  t.backend.TypeWhenWaiting(Key::Char('N'));
   ShuffleAndDeal(t.game);
   EXPECT_EQ(t.s().AbortFlag, 0);
   EXPECT_EQ(t.backend.KeysLeft(), 0u);

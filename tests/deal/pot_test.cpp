@@ -184,10 +184,10 @@ TEST(MoveCard, TheHumansFlashShowsTheFaceAndTheComputersOnlyBacks) {
 TEST(HumanTakePenalty, EscRefusedDuringTheDrawLetsItGoOn) {
   Table t;
   t.SetUp(PenaltyRound(4, 10));
-  t.backend.TypeAt(300, "x");
+  t.backend.TypeAt(300, Key::Char('x'));
   t.backend.TypeAt(1900, kKeyEsc);  // during the second card
   t.backend.TypeAt(2000, kKeyRight);
-  t.backend.TypeWhenWaiting("N");
+  t.backend.TypeWhenWaiting(Key::Char('N'));
   HumanTakePenalty(t.game);
 
   const GameState& s = t.s();
@@ -196,7 +196,7 @@ TEST(HumanTakePenalty, EscRefusedDuringTheDrawLetsItGoOn) {
   EXPECT_EQ(s.PenaltyCount, 0);
   EXPECT_EQ(s.TakingPenalty, 0);
   EXPECT_EQ(t.backend.KeysLeft(), 0U);
-  EXPECT_EQ(t.con.ReadKey(), "");
+  EXPECT_EQ(t.con.ReadKey(), kNoKey);
   bool asked = false;
   for (const Screen& frame : t.backend.frames) {
     if (frame.RowText(13).find("Spel afbreken? (J/N)") != std::string::npos) asked = true;
@@ -209,7 +209,7 @@ TEST(HumanTakePenalty, EscConfirmedStopsTheDrawAtOnce) {
   Table t;
   t.SetUp(PenaltyRound(4, 10));
   t.backend.TypeAt(1900, kKeyEsc);  // during the second card
-  t.backend.TypeWhenWaiting("J");
+  t.backend.TypeWhenWaiting(Key::Char('J'));
   HumanTakePenalty(t.game);
 
   const GameState& s = t.s();
@@ -228,7 +228,7 @@ TEST(ComputerTakePenalty, EscConfirmedDuringTheComputersDrawStopsIt) {
   t.SetUp(PenaltyRound(4, 10));
   const int held = t.s().HandCount(COMPUTER);
   t.backend.TypeAt(300, kKeyEsc);
-  t.backend.TypeWhenWaiting("j");
+  t.backend.TypeWhenWaiting(Key::Char('j'));
   ComputerTakePenalty(t.game);
   EXPECT_EQ(t.s().AbortFlag, 1);
   EXPECT_EQ(t.s().TakingPenalty, 0);

@@ -13,7 +13,7 @@ TEST(AbortToTitle, EveryPlaceReturnsToAWorkingMenu) {
   struct Case {
     const char* what;
     StackedDeal deal;
-    std::vector<std::string> keys;  // after the menu's "1", up to the confirmation's "J"
+    std::vector<Key> keys;  // after the menu's "1", up to the confirmation's "J"
   };
   StackedDeal plain;
   plain.human = {Heart(5), Spade(3)};
@@ -23,9 +23,9 @@ TEST(AbortToTitle, EveryPlaceReturnsToAWorkingMenu) {
   StackedDeal last = plain;
   last.human = {Heart(5)};
   const Case cases[] = {
-      {"the human's turn", plain, {kKeyEsc, "J"}},
-      {"the suit window", jack, {kKeyEnter, kKeyEsc, "J"}},
-      {"the round end", last, {kKeyEnter, kKeyEsc, "J"}},
+      {"the human's turn", plain, {kKeyEsc, Key::Char('J')}},
+      {"the suit window", jack, {kKeyEnter, kKeyEsc, Key::Char('J')}},
+      {"the round end", last, {kKeyEnter, kKeyEsc, Key::Char('J')}},
   };
   for (const Case& c : cases) {
     EngineGame m;
@@ -38,23 +38,23 @@ TEST(AbortToTitle, EveryPlaceReturnsToAWorkingMenu) {
       }
       ++matches;
     };
-    m.Press("1");
+    m.Press(Key::Char('1'));
     for (const auto& key : c.keys) m.Press(key);
     // Back on the title screen the menu starts a fresh match, and 9 ends the program.
     m.Then([&] {
       EXPECT_EQ(m.Text(15, 31, 16), kMenuLine) << c.what;
       EXPECT_EQ(m.s().AbortFlag, 0) << c.what;
-      return "1";
+      return Key::Char('1');
     });
     m.Then([&] {
       EXPECT_EQ(m.s().HumanScore, 0) << c.what;
       EXPECT_EQ(m.s().HandCount(HUMAN), 8) << c.what;
       return kKeyEsc;
     });
-    m.Press("J");
+    m.Press(Key::Char('J'));
     m.Then([&] {
       EXPECT_EQ(m.Text(15, 31, 16), kMenuLine) << c.what;
-      return "9";
+      return Key::Char('9');
     });
     m.InstallPlayer();
     ProgramEntry(m.game);

@@ -48,8 +48,8 @@ std::string PlaySeed(std::uint64_t seed, int rounds) {
         << s.PenaltyCount << " cards " << s.HandCount(COMPUTER) << "/" << s.HandCount(HUMAN)
         << " pot " << PotCount(s) << "\n";
   };
-  m.fallback = [&]() -> std::string {
-    if (m.ConfirmShown()) return "J";
+  m.fallback = [&]() -> Key {
+    if (m.ConfirmShown()) return Key::Char('J');
     if (m.s().HumanScore + m.s().ComputerScore >= rounds) return kKeyEsc;
     return m.LegalKey();
   };

@@ -27,14 +27,14 @@ namespace torvel::testing {
 
 class PlayerBackend : public HeadlessBackend {
  public:
-  // Asked for the next key; "" lets a clock tick go by without a key.
-  std::function<std::string()> player;
+  // Asked for the next key; no key lets a clock tick go by without one.
+  std::function<Key()> player;
 
   void Wait(int ms, WaitKind kind) override {
     if (kind == WaitKind::kKey && player && KeysLeft() == 0) {
       ++asked_;
-      const std::string key = player();
-      if (!key.empty()) Type(key);
+      const Key key = player();
+      if (key) Type(key);
     }
     HeadlessBackend::Wait(ms, kind);
   }
@@ -151,16 +151,16 @@ struct EngineGame {
 
   // Steps the player takes at its next key waits, one per wait; each may check the game and
   // returns the key to press. When they run out the player ends the match: Esc, then J.
-  std::deque<std::function<std::string()>> steps;
-  void Press(const std::string& key) {
+  std::deque<std::function<Key()>> steps;
+  void Press(const Key& key) {
     steps.push_back([key] { return key; });
   }
-  void Then(std::function<std::string()> step) { steps.push_back(std::move(step)); }
+  void Then(std::function<Key()> step) { steps.push_back(std::move(step)); }
   void LayCard(Card c, bool front) {
     auto step = [this, c] {
       const int target = Find(c);
       EXPECT_GT(target, 0) << "the human does not hold the card";
-      const std::string key = KeyTowards(target);
+      const Key key = KeyTowards(target);
       if (key != kKeyEnter) LayCard(c, true);
       return key;
     };
@@ -180,7 +180,7 @@ struct EngineGame {
   }
   // The arrow key that brings the selection one step towards hand position `target`, or Enter
   // when it is there.
-  std::string KeyTowards(int target) const {
+  Key KeyTowards(int target) const {
     const int selected = game.s.ScrollOffset + game.s.CursorSlot - 1;
     if (target > selected) return kKeyRight;
     if (target < selected) return kKeyLeft;
@@ -192,9 +192,9 @@ struct EngineGame {
   bool RoundOver() const { return game.s.HandCount(HUMAN) == 0 || game.s.HandCount(COMPUTER) == 0; }
   // A player who plays by the rules: the first card that may be laid, else the space bar; Enter
   // in the suit window, "N" in the confirmation, a space after a round.
-  std::string LegalKey() const {
+  Key LegalKey() const {
     const auto& st = game.s;
-    if (ConfirmShown()) return "N";
+    if (ConfirmShown()) return Key::Char('N');
     if (RoundOver()) return kKeySpace;
     if (SuitWindowShown()) return kKeyEnter;
     return FirstLegalCardKey(st);
@@ -205,18 +205,18 @@ struct EngineGame {
 
   // The steps become the player at the keyboard.
   void InstallPlayer() {
-    backend.player = [this]() -> std::string {
+    backend.player = [this]() -> Key {
       if (!steps.empty()) {
         auto step = std::move(steps.front());
         steps.pop_front();
         return step();
       }
       if (fallback) return fallback();
-      return ConfirmShown() ? "J" : kKeyEsc;
+      return ConfirmShown() ? Key::Char('J') : kKeyEsc;
     };
   }
   // The player once the steps have run out; without it the player ends the match.
-  std::function<std::string()> fallback;
+  std::function<Key()> fallback;
   // Called at the start of every move, after the stacked deal has been written.
   std::function<void()> on_move;
 

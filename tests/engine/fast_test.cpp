@@ -28,8 +28,8 @@ class ThinkingPlayer : public HeadlessBackend {
 
   void Wait(int ms, WaitKind kind) override {
     if (kind == WaitKind::kKey && KeysLeft() == 0) {
-      const std::string key = NextKey();
-      if (!key.empty()) TypeWhenWaiting(key, static_cast<int>(MsUntilTickChanges(NowMs(), 5)));
+      const Key key = NextKey();
+      if (key) TypeWhenWaiting(key, static_cast<int>(MsUntilTickChanges(NowMs(), 5)));
     }
     HeadlessBackend::Wait(ms, kind);
   }
@@ -42,8 +42,8 @@ class ThinkingPlayer : public HeadlessBackend {
   bool RowHas(int row, const std::string& text) const {
     return ScreenText(game_->con, row, 1, kColumns).find(text) != std::string::npos;
   }
-  std::string NextKey() {
-    if (RowHas(13, "Spel afbreken?")) return "J";
+  Key NextKey() {
+    if (RowHas(13, "Spel afbreken?")) return Key::Char('J');
     if (RowHas(7, "Winnaar") || RowHas(19, "Winnaar")) {
       return ++rounds_seen_ >= rounds_ ? kKeyEsc : kKeySpace;
     }

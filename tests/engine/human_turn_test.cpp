@@ -23,7 +23,7 @@ struct Turn : EngineGame {
   int Selected() const { return s_().ScrollOffset + s_().CursorSlot - 1; }
   const GameState& s_() const { return game.s; }
   // Checks, then presses `key`.
-  void At(std::function<void()> check, const std::string& key) {
+  void At(std::function<void()> check, const Key& key) {
     Then([check, key] {
       check();
       return key;
@@ -253,7 +253,7 @@ TEST(HumanTurn, IllegalEnterClicksAndKeepsTheCardBlinking) {
       EXPECT_EQ(t.s().CursorSlot, 1);
       EXPECT_EQ(t.s().HandCount(HUMAN), 3);
       corner.push_back(t.con.CharAt(17, 5));
-      return "";
+      return kNoKey;
     });
   }
   t.Press(kKeyEsc);
@@ -279,7 +279,7 @@ TEST(HumanTurn, BlinkingAlternatesAboutTwoTicksEach) {
       corner.push_back(t.con.CharAt(17, 13));
       // The card the selection left is plain.
       EXPECT_EQ(t.con.CharAt(17, 5), 218);
-      return "";
+      return kNoKey;
     });
   }
   t.Press(kKeyEsc);
@@ -340,9 +340,9 @@ TEST(HumanTurn, TypedAheadKeysAreDrained) {
 
 TEST(HumanTurn, ExtendedLowerCaseCodesMoveTheSelection) {
   Turn t({Heart(13), Heart(12), Spade(3)});
-  t.Press(ExtendedKey(109));
-  t.At([&] { EXPECT_EQ(t.s().CursorSlot, 2); }, ExtendedKey(107));
-  t.At([&] { EXPECT_EQ(t.s().CursorSlot, 1); }, "x");
+  t.Press(Key::Scan(109));
+  t.At([&] { EXPECT_EQ(t.s().CursorSlot, 2); }, Key::Scan(107));
+  t.At([&] { EXPECT_EQ(t.s().CursorSlot, 1); }, Key::Char('x'));
   t.At([&] { EXPECT_EQ(t.Clicks(), 1); }, kKeyUp);
   t.At([&] { EXPECT_EQ(t.Clicks(), 2); }, kKeyEsc);
   t.Finish();
@@ -372,7 +372,7 @@ TEST(HumanTurn, EscRefusedBringsBackThePrompt) {
   Turn t({Heart(13), Heart(12), Spade(3)});
   t.Press(kKeyRight);
   t.Press(kKeyEsc);
-  t.At([&] { EXPECT_TRUE(t.ConfirmShown()); }, "n");
+  t.At([&] { EXPECT_TRUE(t.ConfirmShown()); }, Key::Char('n'));
   t.At(
       [&] {
         EXPECT_FALSE(t.ConfirmShown());

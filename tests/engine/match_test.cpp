@@ -22,7 +22,7 @@ StackedDeal HumanHolds(std::vector<Card> human, Card open = Heart(kRank9)) {
 struct Match : EngineGame {
   explicit Match(const StackedDeal& d) { StackFirstDeal(d); }
   Match() = default;
-  void At(std::function<void()> check, const std::string& key) {
+  void At(std::function<void()> check, const Key& key) {
     Then([check, key] {
       check();
       return key;
@@ -60,7 +60,7 @@ TEST(Match, HumanWinsTheRoundWithHisLastCard) {
         EXPECT_EQ(m.s().ComputerScore, 0);
         EXPECT_EQ(m.s().NextStarter, COMPUTER);
       },
-      "q");
+      Key::Char('q'));
   m.Run();
   ASSERT_GE(m.move_starts.size(), 2u);
   // The loser starts the next round, on a fresh deal.
@@ -119,7 +119,7 @@ TEST(Match, ALastTwoOrJokerWinsTheRoundForItsPlayer) {
           }
         },
         kKeyEsc);
-    m.Press("J");
+    m.Press(Key::Char('J'));
     m.Run();
   }
 }
@@ -159,7 +159,7 @@ TEST(Match, ScoresCountOnWithoutWrapping) {
           EXPECT_EQ(m.Text(25, 7 + static_cast<int>(c.human_text.size()), 1), " ");
         },
         kKeyEsc);
-    m.Press("J");
+    m.Press(Key::Char('J'));
     m.Run();
   }
 }
@@ -226,7 +226,7 @@ TEST(Match, KeysDuringTheRoundEndAreDiscarded) {
   m.Then([&] {
     laid_at = m.backend.ElapsedMs();
     // During the flash, the pause and the tones.
-    for (int ms : {300, 700, 1200, 1600}) m.backend.TypeAt(laid_at + ms, "x");
+    for (int ms : {300, 700, 1200, 1600}) m.backend.TypeAt(laid_at + ms, Key::Char('x'));
     return kKeyEnter;
   });
   m.Then([&] {
@@ -235,7 +235,7 @@ TEST(Match, KeysDuringTheRoundEndAreDiscarded) {
     EXPECT_EQ(m.move_starts.size(), 1u);
     EXPECT_GT(m.backend.ElapsedMs() - laid_at, 1600);
     key_at = m.backend.ElapsedMs();
-    return "y";
+    return Key::Char('y');
   });
   std::int64_t next_round_at = 0;
   m.on_move = [&] {
@@ -249,7 +249,7 @@ TEST(Match, EscAfterARoundRefusedStartsTheNextRoundAtOnce) {
   Match m(HumanHolds({Heart(5)}));
   m.LayCard(Heart(5));
   m.Press(kKeyEsc);
-  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "N");
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, Key::Char('N'));
   m.At(
       [&] {
         EXPECT_EQ(m.s().AbortFlag, 0);
@@ -273,8 +273,8 @@ TEST(Match, HumanStartsTheFirstRoundAndTheLoserTheNext) {
       if (round_starting) starters.push_back(m.s().Turn);
       round_starting = false;
     };
-    m.fallback = [&]() -> std::string {
-      if (m.ConfirmShown()) return "J";
+    m.fallback = [&]() -> Key {
+      if (m.ConfirmShown()) return Key::Char('J');
       if (++asks_this_round > 5000) {
         ADD_FAILURE() << "a round of seed " << seed << " did not end";
         return kKeyEsc;
@@ -307,7 +307,7 @@ TEST(Match, HumanStartsTheFirstRoundAndTheLoserTheNext) {
 TEST(Abort, DuringTheKeyDrainBeforeTheDeal) {
   Match m;
   m.backend.TypeAt(200, kKeyEsc);  // in the first pause
-  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 0) << "not dealt yet"; }, "J");
+  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 0) << "not dealt yet"; }, Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().HandCount(HUMAN), 0);
@@ -317,7 +317,7 @@ TEST(Abort, DuringTheKeyDrainBeforeTheDeal) {
 TEST(Abort, DuringTheDeal) {
   Match m;
   m.backend.TypeAt(750, kKeyEsc);  // in the pause just before the deal
-  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 8) << "dealt"; }, "j");
+  m.At([&] { EXPECT_EQ(m.s().HandCount(HUMAN), 8) << "dealt"; }, Key::Char('j'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_TRUE(m.move_starts.empty());
@@ -328,7 +328,7 @@ TEST(Abort, DuringTheHumansTurn) {
   Match m(HumanHolds({Heart(5), Spade(3)}));
   m.Press(kKeyRight);
   m.Press(kKeyEsc);
-  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "J");
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.move_starts.size(), 1u);
@@ -345,7 +345,7 @@ TEST(Abort, DuringTheHumansPenaltyDraw) {
     m.backend.TypeAt(m.backend.ElapsedMs() + 500, kKeyEsc);  // while the first card comes in
     return kKeySpace;
   });
-  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, "J");
+  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().TakingPenalty, 0);
@@ -363,7 +363,7 @@ TEST(Abort, DuringTheComputersPenaltyDraw) {
   m.on_move = [&] {
     if (m.move_start_calls == 1) m.backend.TypeAt(m.backend.ElapsedMs() + 500, kKeyEsc);
   };
-  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, "J");
+  m.At([&] { EXPECT_EQ(m.s().TakingPenalty, 1); }, Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().TakingPenalty, 0);
@@ -380,11 +380,11 @@ TEST(Abort, EscTypedDuringTheComputersMove) {
   Match m(d);
   m.on_move = [&] {
     if (m.move_start_calls == 1) {
-      m.backend.TypeAt(m.backend.ElapsedMs() + 100, "x");
+      m.backend.TypeAt(m.backend.ElapsedMs() + 100, Key::Char('x'));
       m.backend.TypeAt(m.backend.ElapsedMs() + 200, kKeyEsc);
     }
   };
-  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, "J");
+  m.At([&] { EXPECT_TRUE(m.ConfirmShown()); }, Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().HandCount(COMPUTER), 2) << "the computer laid its heart";
@@ -396,7 +396,7 @@ TEST(Abort, InTheSuitWindow) {
   Match m(HumanHolds({Club(kRankJack), Heart(5)}));
   m.LayCard(Club(kRankJack));
   m.At([&] { EXPECT_TRUE(m.SuitWindowShown()); }, kKeyEsc);
-  m.Press("J");
+  m.Press(Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().OpenRank, kRankJack);
@@ -411,7 +411,7 @@ TEST(Abort, AtTheRoundEnd) {
   Match m(HumanHolds({Heart(5)}));
   m.LayCard(Heart(5));
   m.At([&] { EXPECT_TRUE(m.RoundOver()); }, kKeyEsc);
-  m.Press("J");
+  m.Press(Key::Char('J'));
   m.Run();
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().HumanScore, 1);
@@ -423,13 +423,13 @@ TEST(Abort, EveryMatchStartsAfresh) {
   Match m(HumanHolds({Heart(5)}));
   m.LayCard(Heart(5));
   m.Press(kKeyEsc);
-  m.Press("J");
+  m.Press(Key::Char('J'));
   m.Run();
   ASSERT_EQ(m.s().HumanScore, 1);
   m.s().AbortFlag = 0;
   m.move_starts.clear();
   m.Press(kKeyEsc);
-  m.Press("J");
+  m.Press(Key::Char('J'));
   m.Run();
   ASSERT_EQ(m.move_starts.size(), 1u);
   EXPECT_EQ(m.move_starts[0].HumanScore, 0);

@@ -16,7 +16,7 @@
 namespace torvel::testing {
 namespace {
 
-using Keys = std::vector<std::string>;
+using Keys = std::vector<Key>;
 
 // The whole program from its start: `keys` typed one per key wait, each the moment the program
 // waits, until they run out and the program has waited a while for more.
@@ -51,7 +51,7 @@ Keys Concat(Keys a, const Keys& b) {
   return a;
 }
 
-Keys Times(int n, const std::string& key) {
+Keys Times(int n, const Key& key) {
   return Keys(static_cast<std::size_t>(n), key);
 }
 
@@ -92,21 +92,21 @@ TEST(Mouse, AClickDoesWhatItsKeyDoesAndNothingElseDoesAnything) {
   const auto jacks = Deal({Club(kRankJack), Spade(kRankJack)});
   const auto last = Deal({Heart(3)});
   const Keys menu = {};
-  const Keys pages = {"2"};
-  const Keys turn = {"1"};
-  const Keys suits = {"1", kKeyEnter};
-  const Keys confirm = {"1", kKeyEsc};
-  const Keys round_end = {"1", kKeyEnter};
+  const Keys pages = {Key::Char('2')};
+  const Keys turn = {Key::Char('1')};
+  const Keys suits = {Key::Char('1'), kKeyEnter};
+  const Keys confirm = {Key::Char('1'), kKeyEsc};
+  const Keys round_end = {Key::Char('1'), kKeyEnter};
   const std::vector<Row> rows = {
       // The main menu: a choice's whole line inside the frame is its digit.
-      {"menu: first letter of 1. Torvel spelen", {}, menu, At(15, 31), {"1"}},
-      {"menu: last letter of 1. Torvel spelen", {}, menu, At(15, 46), {"1"}},
-      {"menu: 2. Instrukties", {}, menu, At(16, 44), {"2"}},
-      {"menu: 9. Einde programma", {}, menu, At(17, 48), {"9"}},
-      {"menu: beside a choice", {}, menu, At(15, 47), {"1"}},
-      {"menu: before a choice", {}, menu, At(16, 30), {"2"}},
-      {"menu: a choice's line at the frame's left edge", {}, menu, At(16, 5), {"2"}},
-      {"menu: a choice's line at the frame's right edge", {}, menu, At(17, 75), {"9"}},
+      {"menu: first letter of 1. Torvel spelen", {}, menu, At(15, 31), {Key::Char('1')}},
+      {"menu: last letter of 1. Torvel spelen", {}, menu, At(15, 46), {Key::Char('1')}},
+      {"menu: 2. Instrukties", {}, menu, At(16, 44), {Key::Char('2')}},
+      {"menu: 9. Einde programma", {}, menu, At(17, 48), {Key::Char('9')}},
+      {"menu: beside a choice", {}, menu, At(15, 47), {Key::Char('1')}},
+      {"menu: before a choice", {}, menu, At(16, 30), {Key::Char('2')}},
+      {"menu: a choice's line at the frame's left edge", {}, menu, At(16, 5), {Key::Char('2')}},
+      {"menu: a choice's line at the frame's right edge", {}, menu, At(17, 75), {Key::Char('9')}},
       {"menu: the frame beside a choice", {}, menu, At(15, 4), {}},
       {"menu: the frame's right side", {}, menu, At(17, 76), {}},
       {"menu: between two choices' lines", {}, menu, At(18, 40), {}},
@@ -165,8 +165,8 @@ TEST(Mouse, AClickDoesWhatItsKeyDoesAndNothingElseDoesAnything) {
       {"suit window: the frame", jacks, suits, At(12, 16), {}},
       {"suit window: the wheel", jacks, suits, kWheelDown, {}},
       // The confirmation: the J and the N of (J/N).
-      {"confirmation: J", legal, confirm, At(13, 47), {"J"}},
-      {"confirmation: N", legal, confirm, At(13, 49), {"N"}},
+      {"confirmation: J", legal, confirm, At(13, 47), {Key::Char('J')}},
+      {"confirmation: N", legal, confirm, At(13, 49), {Key::Char('N')}},
       {"confirmation: the slash", legal, confirm, At(13, 48), {}},
       {"confirmation: the question", legal, confirm, At(13, 35), {}},
       {"confirmation: the wheel", legal, confirm, kWheelUp, {}},
@@ -177,7 +177,7 @@ TEST(Mouse, AClickDoesWhatItsKeyDoesAndNothingElseDoesAnything) {
   };
   for (const Row& row : rows) {
     const Outcome by_key = RunProgram(row.deal, Concat(row.before, row.keys));
-    const Outcome by_mouse = RunProgram(row.deal, Concat(row.before, {MouseKey(row.event)}));
+    const Outcome by_mouse = RunProgram(row.deal, Concat(row.before, {Key::Mouse(row.event)}));
     EXPECT_TRUE(by_key.record == by_mouse.record) << row.what;
     EXPECT_TRUE(SameScreen(by_key.screen, by_mouse.screen)) << row.what;
     EXPECT_EQ(by_key.tones, by_mouse.tones) << row.what;

@@ -199,7 +199,7 @@ TEST(PlayHumanCard, AbortInTheSuitWindowLeavesTheJacksOwnSuit) {
     d.suit_requested = 0;
     Table t(d);
     t.Press(kKeyEsc);
-    t.Press("J");
+    t.Press(Key::Char('J'));
     t.Lay(Club(kRankJack));
     EXPECT_EQ(t.s().AbortFlag, 1);
     EXPECT_EQ(t.s().ActiveSuit, 3);

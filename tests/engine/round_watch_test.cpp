@@ -75,9 +75,9 @@ Watched WatchMatch(std::uint64_t seed, int rounds, bool monochrome = false) {
     }
     if (s.Turn == COMPUTER && PotSize(s) > 0 && !MayLayAny(s, COMPUTER)) stuck_start = s;
   };
-  m.fallback = [&]() -> std::string {
+  m.fallback = [&]() -> Key {
     const GameState& s = m.s();
-    if (m.ConfirmShown()) return "J";
+    if (m.ConfirmShown()) return Key::Char('J');
     if (m.RoundOver()) {
       if (!round_starting) {
         ++w.round_ends;

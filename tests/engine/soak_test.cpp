@@ -11,28 +11,16 @@
 namespace torvel::testing {
 namespace {
 
-std::vector<std::string> WholeKeyboard() {
-  std::vector<std::string> keys = {kKeyLeft,
-                                   kKeyRight,
-                                   kKeyUp,
-                                   kKeyDown,
-                                   kKeyEnter,
-                                   kKeySpace,
-                                   kKeyEsc,
-                                   kKeyPgUp,
-                                   kKeyPgDn,
-                                   kKeyHome,
-                                   kKeyEnd,
-                                   "\t",
-                                   "\b",
-                                   ExtendedKey(kScanF1),
-                                   ExtendedKey(kScanDelete),
-                                   ExtendedKey(107),
-                                   ExtendedKey(109)};
-  for (char c = 'a'; c <= 'z'; ++c) keys.emplace_back(1, c);
-  for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-  keys.emplace_back("J");
-  keys.emplace_back("N");
+std::vector<Key> WholeKeyboard() {
+  std::vector<Key> keys = {
+      kKeyLeft,       kKeyRight,     kKeyUp,        kKeyDown,           kKeyEnter,
+      kKeySpace,      kKeyEsc,       kKeyPgUp,      kKeyPgDn,           kKeyHome,
+      kKeyEnd,        kKeyTab,       kKeyBackspace, Key::Scan(kScanF1), Key::Scan(kScanDelete),
+      Key::Scan(107), Key::Scan(109)};
+  for (char c = 'a'; c <= 'z'; ++c) keys.push_back(Key::Char(c));
+  for (char c = '0'; c <= '9'; ++c) keys.push_back(Key::Char(c));
+  keys.push_back(Key::Char('J'));
+  keys.push_back(Key::Char('N'));
   return keys;
 }
 
@@ -45,7 +33,7 @@ struct Soak {
 };
 
 void PlaySoakMatch(std::uint64_t seed, int moves_per_match, Soak& total) {
-  static const std::vector<std::string> keys = WholeKeyboard();
+  static const std::vector<Key> keys = WholeKeyboard();
   EngineGame m(false, seed);
   std::mt19937_64 random(seed);
   int moves = 0;
@@ -58,14 +46,14 @@ void PlaySoakMatch(std::uint64_t seed, int moves_per_match, Soak& total) {
           "seed " + std::to_string(seed) + ", move " + std::to_string(moves) + ": " + error;
     }
   };
-  m.fallback = [&]() -> std::string {
+  m.fallback = [&]() -> Key {
     ++total.waits;
     const auto& s = m.s();
     if (m.ConfirmShown()) {
-      if (ending) return "J";
+      if (ending) return Key::Char('J');
       // Any key but J: stray keys click, and the match goes on after the "N".
-      const std::string& key = keys[random() % keys.size()];
-      return random() % 4 == 0 && UpperKey(key) != "J" ? key : "n";
+      const Key& key = keys[random() % keys.size()];
+      return random() % 4 == 0 && key.Upper() != Key::Char('J') ? key : Key::Char('n');
     }
     if (!m.RoundOver() && !m.SuitWindowShown()) {
       const bool in_range =

@@ -19,10 +19,10 @@ struct SuitWindow : EngineGame {
 };
 
 TEST(SuitWindow, KeysChooseTheSuit) {
-  const std::string kA = "a", k7 = "7";
+  const Key kA = Key::Char('a'), k7 = Key::Char('7');
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     int suit;
     int clicks;
   } cases[] = {
@@ -34,7 +34,7 @@ TEST(SuitWindow, KeysChooseTheSuit) {
       {"left at the leftmost clicks", {kKeyLeft, kKeyEnter}, 4, 1},
       {"right then left", {kKeyRight, kKeyRight, kKeyLeft, kKeyEnter}, 3, 0},
       {"other keys click", {kKeyUp, kKeyDown, kA, k7, kKeySpace, kKeyEnter}, 4, 5},
-      {"extended 0+109 is a right", {ExtendedKey(109), kKeyEnter}, 3, 0},
+      {"extended 0+109 is a right", {Key::Scan(109), kKeyEnter}, 3, 0},
   };
   for (const Case& c : cases) {
     SuitWindow w;
@@ -82,7 +82,7 @@ TEST(SuitWindow, SelectionBlinksWithItsMarker) {
       EXPECT_EQ(w.con.CharAt(13, 18), 4);
       EXPECT_EQ(w.Text(14, 18, 1), "─");
       EXPECT_EQ(w.Text(14, 21, 1), "─");
-      return "";
+      return kNoKey;
     });
   }
   w.Press(kKeyEnter);
@@ -123,7 +123,7 @@ TEST(SuitWindow, EscRefusedKeepsTheSelection) {
   w.Press(kKeyEsc);
   w.Then([&] {
     EXPECT_TRUE(w.ConfirmShown());
-    return "n";
+    return Key::Char('n');
   });
   w.Then([&] {
     EXPECT_FALSE(w.ConfirmShown());
@@ -141,7 +141,7 @@ TEST(SuitWindow, ConfirmedAbortLeavesWindowAndWritesNothing) {
   w.s().SuitRequested = 0;
   w.Press(kKeyRight);
   w.Press(kKeyEsc);
-  w.Press("J");
+  w.Press(Key::Char('J'));
   w.Choose();
   EXPECT_EQ(w.s().AbortFlag, 1);
   EXPECT_EQ(w.s().SuitRequested, 0);

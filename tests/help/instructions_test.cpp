@@ -168,21 +168,21 @@ TEST(ShowInstructions, NoPageBeforeTheFirstOrAfterTheLast) {
 }
 
 TEST(ShowInstructions, EveryOtherKeyClicksAndTurnsNoPage) {
-  const std::vector<std::string> others = {kKeyLeft,
-                                           kKeyRight,
-                                           kKeyUp,
-                                           kKeyDown,
-                                           kKeyHome,
-                                           kKeyEnd,
-                                           kKeyEnter,
-                                           kKeySpace,
-                                           "a",
-                                           "Q",
-                                           "1",
-                                           "9",
-                                           ExtendedKey(kScanF1),
-                                           ExtendedKey(kScanInsert),
-                                           ExtendedKey(kScanDelete)};
+  const std::vector<Key> others = {kKeyLeft,
+                                   kKeyRight,
+                                   kKeyUp,
+                                   kKeyDown,
+                                   kKeyHome,
+                                   kKeyEnd,
+                                   kKeyEnter,
+                                   kKeySpace,
+                                   Key::Char('a'),
+                                   Key::Char('Q'),
+                                   Key::Char('1'),
+                                   Key::Char('9'),
+                                   Key::Scan(kScanF1),
+                                   Key::Scan(kScanInsert),
+                                   Key::Scan(kScanDelete)};
   RecordedGame t;
   t.backend.TypeWhenWaiting(kKeyPgDn);
   for (const auto& key : others) t.backend.TypeWhenWaiting(key);

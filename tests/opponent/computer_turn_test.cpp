@@ -269,7 +269,7 @@ TEST(ComputerTurn, AbortConfirmedDuringThePenaltyDrawEndsTheTurnAtOnce) {
   Table t;
   t.SetUp({.computer = {Spade(4)}, .open = Diamond(kRank2), .penalty = 4});
   t.backend.TypeAt(500, kKeyEsc);  // during the first pass's pause, read after the first card
-  t.backend.TypeWhenWaiting("J");
+  t.backend.TypeWhenWaiting(Key::Char('J'));
   ComputerTurn(t.game);
   EXPECT_EQ(t.s().AbortFlag, 1);
   EXPECT_EQ(t.s().TakingPenalty, 0);

@@ -23,7 +23,7 @@ std::vector<Cells> FirstMove(bool four_color, bool monochrome) {
   StartOptions options{monochrome, 5};
   options.four_color = four_color;
   Game game(con, options);
-  for (const std::string& key : {std::string("1"), kKeyEsc, std::string("J"), std::string("9")})
+  for (const Key& key : {Key::Char('1'), kKeyEsc, Key::Char('J'), Key::Char('9')})
     backend.TypeWhenWaiting(key);
   ProgramEntry(game);
   return backend.Shown();

@@ -117,7 +117,7 @@ TEST(MainMenu, ShowsTheChoicesOnTheTitleScreen) {
   for (const bool monochrome : {false, true}) {
     SCOPED_TRACE(monochrome ? "monochrome" : "colour");
     RecordedGame t(monochrome);
-    t.backend.TypeWhenWaiting("9");
+    t.backend.TypeWhenWaiting(Key::Char('9'));
     ProgramEntry(t.game);
     ASSERT_EQ(t.backend.Shown().size(), 2u);  // the menu, then the cleared screen
     ExpectTitleScreen(t.backend.Shown()[0], monochrome, 11);
@@ -126,12 +126,14 @@ TEST(MainMenu, ShowsTheChoicesOnTheTitleScreen) {
 }
 
 TEST(MainMenu, KeysWithoutMeaningClick) {
-  const std::vector<std::string> others = {
-      "a",       "Z",    "0",      "3",      "8",      kKeyEnter, kKeySpace, kKeyLeft,
-      kKeyRight, kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn, kKeyHome,  kKeyEnd,   ExtendedKey(kScanF1)};
+  const std::vector<Key> others = {
+      Key::Char('a'), Key::Char('Z'), Key::Char('0'), Key::Char('3'),
+      Key::Char('8'), kKeyEnter,      kKeySpace,      kKeyLeft,
+      kKeyRight,      kKeyUp,         kKeyDown,       kKeyPgUp,
+      kKeyPgDn,       kKeyHome,       kKeyEnd,        Key::Scan(kScanF1)};
   RecordedGame t;
   for (const auto& key : others) t.backend.TypeWhenWaiting(key);
-  t.backend.TypeWhenWaiting("2");
+  t.backend.TypeWhenWaiting(Key::Char('2'));
   MainMenu(t.game);
   EXPECT_EQ(t.Clicks(), static_cast<int>(others.size()));
   EXPECT_EQ(t.s().MenuChoice, 2);
@@ -142,7 +144,7 @@ TEST(MainMenu, KeysWithoutMeaningClick) {
 TEST(MainMenu, AcceptsEachChoice) {
   for (const int choice : {1, 2, 9}) {
     RecordedGame t;
-    t.backend.TypeWhenWaiting(std::to_string(choice));
+    t.backend.TypeWhenWaiting(Key::Char(static_cast<std::uint8_t>('0' + choice)));
     MainMenu(t.game);
     EXPECT_EQ(t.s().MenuChoice, choice);
     EXPECT_EQ(t.Clicks(), 0);
@@ -151,10 +153,10 @@ TEST(MainMenu, AcceptsEachChoice) {
 
 TEST(MainMenu, KeysTypedBeforeTheMenuAreDropped) {
   RecordedGame t;
-  t.backend.Type("1");
+  t.backend.Type(Key::Char('1'));
   t.backend.Type(kKeyEsc);
-  t.backend.Type("x");
-  t.backend.TypeWhenWaiting("9");
+  t.backend.Type(Key::Char('x'));
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   MainMenu(t.game);
   EXPECT_EQ(t.s().MenuChoice, 9);
   EXPECT_EQ(t.s().AbortFlag, 0);
@@ -172,7 +174,7 @@ TEST(MainMenu, EscSetsTheFlagAndKeepsTheChoice) {
 
 TEST(ProgramEntry, NineLeavesAClearedGreyScreen) {
   RecordedGame t;
-  t.backend.TypeWhenWaiting("9");
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   ProgramEntry(t.game);
   EXPECT_EQ(t.s().QuitFlag, 1);
   EXPECT_EQ(t.s().MenuChoice, 9);
@@ -192,8 +194,8 @@ TEST(ProgramEntry, EscInTheMenuStartsNothingAndShowsTitleAndMenuAgain) {
   // A choice left over from before: Esc must not start it.
   t.s().MenuChoice = 2;
   t.backend.TypeWhenWaiting(kKeyEsc);
-  t.backend.TypeWhenWaiting("x");
-  t.backend.TypeWhenWaiting("9");
+  t.backend.TypeWhenWaiting(Key::Char('x'));
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   ProgramEntry(t.game);
   // The menu ran again (it clicked for the x) and took the 9 with the flag cleared.
   EXPECT_EQ(t.Clicks(), 1);
@@ -209,7 +211,7 @@ TEST(ProgramEntry, EscInTheMenuStartsNothingAndShowsTitleAndMenuAgain) {
 TEST(ProgramEntry, ClearsAnAbortFlagLeftSet) {
   RecordedGame t;
   t.s().AbortFlag = 1;
-  t.backend.TypeWhenWaiting("9");
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   ProgramEntry(t.game);
   EXPECT_EQ(t.s().QuitFlag, 1);
   EXPECT_EQ(t.s().AbortFlag, 0);
@@ -223,10 +225,10 @@ bool ShowsText(const Cells& shown, const std::string& text) {
 
 TEST(ProgramEntry, InstructionsReturnToTheTitleScreen) {
   RecordedGame t;
-  t.backend.TypeWhenWaiting("2");
+  t.backend.TypeWhenWaiting(Key::Char('2'));
   t.backend.TypeWhenWaiting(kKeyPgDn);
   t.backend.TypeWhenWaiting(kKeyEsc);
-  t.backend.TypeWhenWaiting("9");
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   ProgramEntry(t.game);
   const auto& shown = t.backend.Shown();
   ASSERT_EQ(shown.size(), 5u);  // menu, page 1, page 2, menu, cleared
@@ -240,11 +242,11 @@ TEST(ProgramEntry, InstructionsReturnToTheTitleScreen) {
 
 TEST(ProgramEntry, KeysLeftOverFromTheInstructionsStartNothing) {
   RecordedGame t;
-  t.backend.TypeWhenWaiting("2");
+  t.backend.TypeWhenWaiting(Key::Char('2'));
   t.backend.TypeWhenWaiting(kKeyEsc);
   // Typed right behind the Esc, before the menu is back.
-  t.backend.AfterKey(kKeyEsc, {"1", "x", kKeyEsc});
-  t.backend.TypeWhenWaiting("9");
+  t.backend.AfterKey(kKeyEsc, {Key::Char('1'), Key::Char('x'), kKeyEsc});
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   int moves = 0;
   t.game.on_move_start = [&moves](const GameState&) { ++moves; };
   ProgramEntry(t.game);
@@ -258,10 +260,10 @@ TEST(ProgramEntry, ChoiceOnePlaysAMatchUntilTheAbortIsConfirmed) {
   RecordedGame t;
   int moves = 0;
   t.game.on_move_start = [&moves](const GameState&) { ++moves; };
-  t.backend.TypeWhenWaiting("1");
+  t.backend.TypeWhenWaiting(Key::Char('1'));
   t.backend.TypeWhenWaiting(kKeyEsc, 5000);
-  t.backend.TypeWhenWaiting("j");
-  t.backend.TypeWhenWaiting("9");
+  t.backend.TypeWhenWaiting(Key::Char('j'));
+  t.backend.TypeWhenWaiting(Key::Char('9'));
   ProgramEntry(t.game);
   EXPECT_GT(moves, 0);
   EXPECT_EQ(t.s().QuitFlag, 1);

@@ -5,7 +5,7 @@
 
 namespace torvel::testing {
 
-std::string FirstLegalCardKey(const GameState& s) {
+Key FirstLegalCardKey(const GameState& s) {
   const int selected = s.ScrollOffset + s.CursorSlot - 1;
   for (int i = 1; i <= s.HandCount(HUMAN); ++i) {
     if (!MayBeLaid(s, s.HandSuit(HUMAN, i), s.HandRank(HUMAN, i))) continue;

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "console/headless.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace torvel::testing {
@@ -19,14 +19,14 @@ class RecordingBackend : public HeadlessBackend {
  public:
   // Each time `key` is read, `repeats` more of it are typed at once, as a held key repeats
   // while the program is busy drawing.
-  void HoldKey(const std::string& key, int repeats) {
+  void HoldKey(const Key& key, int repeats) {
     held_ = key;
     repeats_ = repeats;
   }
 
   // The first time `key` is read, `then` is typed at once: keys left over for whatever the
   // program does next.
-  void AfterKey(const std::string& key, std::vector<std::string> then) {
+  void AfterKey(const Key& key, std::vector<Key> then) {
     trigger_ = key;
     then_ = std::move(then);
   }
@@ -44,13 +44,13 @@ class RecordingBackend : public HeadlessBackend {
   // flashes and sweeps between two pauses can be looked at afterwards.
   std::vector<Screen> frames;
 
-  std::string PollKey() override {
-    std::string key = HeadlessBackend::PollKey();
-    if (!key.empty() && key == trigger_) {
-      for (const auto& next : then_) Type(next);
-      trigger_.clear();
+  Key PollKey() override {
+    const Key key = HeadlessBackend::PollKey();
+    if (key && key == trigger_) {
+      for (const Key& next : then_) Type(next);
+      trigger_ = kNoKey;
     }
-    if (!key.empty() && key == held_) {
+    if (key && key == held_) {
       if (pending_ > 0) {
         --pending_;
       } else {
@@ -63,9 +63,9 @@ class RecordingBackend : public HeadlessBackend {
 
  private:
   std::vector<Cells> shown_;
-  std::string trigger_;
-  std::vector<std::string> then_;
-  std::string held_;
+  Key trigger_;
+  std::vector<Key> then_;
+  Key held_;
   int repeats_ = 0;
   int pending_ = 0;
 };

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   screen.Locate(12, 30);
   screen.PutCodes("KLAAR VOOR DE VAL");
   terminal->Present(screen);
-  while (terminal->PollKey().empty()) terminal->Wait(50, torvel::WaitKind::kKey);
+  while (!terminal->PollKey()) terminal->Wait(50, torvel::WaitKind::kKey);
   if (how == "check") {
     TORVEL_ASSERT(how == "een andere");
   } else if (how == "segv") {

@@ -5,20 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "support/key_print.h"
+
 namespace torvel {
 namespace {
 
 // Every key the decoder gives for `bytes` arriving together, after the Esc timeout has passed.
-std::vector<std::string> Decode(const std::string& bytes, bool utf8 = true) {
+std::vector<Key> Decode(const std::string& bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 1000);
   decoder.Expire(1000 + kSequenceTimeoutMs);
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   while (decoder.HasKey()) keys.push_back(decoder.NextKey());
   return keys;
 }
 
-using Keys = std::vector<std::string>;
+using Keys = std::vector<Key>;
+
+// An ordinary key.
+constexpr Key C(char c) {
+  return Key::Char(static_cast<std::uint8_t>(c));
+}
 
 struct Case {
   const char* name;
@@ -26,22 +33,22 @@ struct Case {
   Keys keys;
 };
 
-const std::string kInsert = ExtendedKey(kScanInsert);
-const std::string kDelete = ExtendedKey(kScanDelete);
-std::string F(int n) {
-  return ExtendedKey(kScanF1 + n - 1);
+constexpr Key kInsert = Key::Scan(kScanInsert);
+constexpr Key kDelete = Key::Scan(kScanDelete);
+Key F(int n) {
+  return Key::Scan(static_cast<std::uint8_t>(kScanF1 + n - 1));
 }
 
 TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
   const std::vector<Case> cases = {
-      {"letter", "a", {"a"}},
-      {"digits in a burst", "19", {"1", "9"}},
+      {"letter", "a", {C('a')}},
+      {"digits in a burst", "19", {C('1'), C('9')}},
       {"carriage return is Enter", "\r", {kKeyEnter}},
       {"line feed is Enter", "\n", {kKeyEnter}},
       {"space", " ", {kKeySpace}},
-      {"tab", "\t", {std::string(1, kTab)}},
-      {"DEL is Backspace", "\x7f", {std::string(1, kBackspace)}},
-      {"BS is Backspace", "\b", {std::string(1, kBackspace)}},
+      {"tab", "\t", {kKeyTab}},
+      {"DEL is Backspace", "\x7f", {kKeyBackspace}},
+      {"BS is Backspace", "\b", {kKeyBackspace}},
       {"CSI cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {kKeyUp, kKeyDown, kKeyRight, kKeyLeft}},
       {"SS3 cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD", {kKeyUp, kKeyDown, kKeyRight, kKeyLeft}},
       {"Home and End, letter forms",
@@ -65,12 +72,12 @@ TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
       {"modified F1", "\x1b[1;2P", {F(1)}},
       {"modifier after SS3", "\x1bO5D", {kKeyLeft}},
       {"keypad Enter in application mode", "\x1bOM", {kKeyEnter}},
-      {"keypad digit in application mode", "\x1bOp\x1bOy", {"0", "9"}},
+      {"keypad digit in application mode", "\x1bOp\x1bOy", {C('0'), C('9')}},
       {"rxvt shifted cursor key", "\x1b[d", {kKeyLeft}},
-      {"back tab", "\x1b[Z", {ExtendedKey(15)}},
+      {"back tab", "\x1b[Z", {Key::Scan(15)}},
       {"unknown final byte", "\x1b[5X", {kKeyUnknown}},
       {"unknown tilde number", "\x1b[99~", {kKeyUnknown}},
-      {"F11 and F12", "\x1b[23~\x1b[24~", {ExtendedKey(133), ExtendedKey(134)}},
+      {"F11 and F12", "\x1b[23~\x1b[24~", {Key::Scan(133), Key::Scan(134)}},
       {"Alt+letter is one key without a name", "\x1bx", {kKeyUnknown}},
       {"Alt+digit, Alt+J, Alt+N",
        "\x1b"
@@ -80,38 +87,38 @@ TEST(KeyDecoder, DecodesTheKeysOfCommonTerminals) {
       {"Alt+UTF-8 letter is one key",
        "\x1b\xc3\xa9"
        "a",
-       {kKeyUnknown, "a"}},
+       {kKeyUnknown, C('a')}},
       {"Alt+[ and Alt+O wait for the rest, then are unknown", "\x1b[", {kKeyUnknown}},
-      {"OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07k", {"k"}},
-      {"OSC reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\k", {"k"}},
-      {"DCS reply", "\x1bP1$r0m\x1b\\k", {"k"}},
-      {"APC string", "\x1b_Gi=1;OK\x1b\\k", {"k"}},
-      {"PM string", "\x1b^private\x07k", {"k"}},
-      {"string with high bytes and controls", "\x1b]2;\xc3\xa9\r\n\x1b\\k", {"k"}},
-      {"Esc inside a string ends it and starts a key", "\x1b]11;x\x1b[Ck", {kKeyRight, "k"}},
+      {"OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07k", {C('k')}},
+      {"OSC reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\k", {C('k')}},
+      {"DCS reply", "\x1bP1$r0m\x1b\\k", {C('k')}},
+      {"APC string", "\x1b_Gi=1;OK\x1b\\k", {C('k')}},
+      {"PM string", "\x1b^private\x07k", {C('k')}},
+      {"string with high bytes and controls", "\x1b]2;\xc3\xa9\r\n\x1b\\k", {C('k')}},
+      {"Esc inside a string ends it and starts a key", "\x1b]11;x\x1b[Ck", {kKeyRight, C('k')}},
       {"replies back to back", "\x1b]11;a\x07\x1bP0$r\x1b\\\x1b[?62c", {}},
       {"Esc before Enter is Esc and Enter", "\x1b\r", {kKeyEsc, kKeyEnter}},
       {"two Esc keys", "\x1b\x1b", {kKeyEsc, kKeyEsc}},
       {"Esc before a sequence", "\x1b\x1b[C", {kKeyEsc, kKeyRight}},
-      {"UTF-8 letter with a CP437 code", "\xc3\xa9", {std::string(1, '\x82')}},
+      {"UTF-8 letter with a CP437 code", "\xc3\xa9", {Key::Char(0x82)}},
       {"UTF-8 character without a CP437 code", "\xe2\x82\xac", {kKeyUnknown}},
       {"four-byte UTF-8", "\xf0\x9f\x98\x80", {kKeyUnknown}},
       {"stray continuation byte", "\x80", {kKeyUnknown}},
-      {"broken UTF-8 then a letter", "\xc3z", {kKeyUnknown, "z"}},
-      {"focus reports swallowed", "\x1b[I\x1b[Oc", {"c"}},
-      {"bracketed paste markers swallowed", "\x1b[200~x\x1b[201~", {"x"}},
+      {"broken UTF-8 then a letter", "\xc3z", {kKeyUnknown, C('z')}},
+      {"focus reports swallowed", "\x1b[I\x1b[Oc", {C('c')}},
+      {"bracketed paste markers swallowed", "\x1b[200~x\x1b[201~", {C('x')}},
       {"terminal reply swallowed", "\x1b[?1;2c", {}},
-      {"control byte inside a sequence", "\x1b[5\x03", {kKeyUnknown, std::string(1, '\x03')}},
+      {"control byte inside a sequence", "\x1b[5\x03", {kKeyUnknown, C('\x03')}},
       {"NUL is a key without a name", std::string(1, '\0'), {kKeyUnknown}},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
 
-std::string Press(int row, int column) {
-  return MouseKey({MouseKind::kLeftPress, row, column});
+Key Press(int row, int column) {
+  return Key::Mouse({MouseKind::kLeftPress, row, column});
 }
-std::string Wheel(MouseKind kind, int row, int column) {
-  return MouseKey({kind, row, column});
+Key Wheel(MouseKind kind, int row, int column) {
+  return Key::Mouse({kind, row, column});
 }
 
 // A report fed in pieces: each piece arrives `gap_ms` after the one before, and between them
@@ -127,7 +134,7 @@ TEST(KeyDecoder, MouseReportsBecomeLeftPressesAndWheelStepsAtTheTerminalsCell) {
   using enum MouseKind;
   const std::vector<MouseCase> cases = {
       {"SGR left press, then its release", {"\x1b[<0;12;5M\x1b[<0;12;5m"}, {Press(5, 12)}},
-      {"SGR release alone", {"\x1b[<0;12;5mb"}, {"b"}},
+      {"SGR release alone", {"\x1b[<0;12;5mb"}, {C('b')}},
       {"SGR press with Shift, Alt or Ctrl is still a press",
        {"\x1b[<4;1;2M\x1b[<8;3;4M\x1b[<16;5;6M"},
        {Press(2, 1), Press(4, 3), Press(6, 5)}},
@@ -138,18 +145,18 @@ TEST(KeyDecoder, MouseReportsBecomeLeftPressesAndWheelStepsAtTheTerminalsCell) {
       {"SGR middle and right buttons, wheel sideways",
        {"\x1b[<1;2;2M\x1b[<2;2;2M\x1b[<66;2;2M\x1b[<67;2;2M\x1b[<128;2;2M"},
        {}},
-      {"SGR drag and motion", {"\x1b[<32;5;5M\x1b[<35;6;5M\x1b[<64;5;5mx"}, {"x"}},
+      {"SGR drag and motion", {"\x1b[<32;5;5M\x1b[<35;6;5M\x1b[<64;5;5mx"}, {C('x')}},
       {"SGR malformed: too few, too many, empty, signed, zero, too large",
        {"\x1b[<0;5M\x1b[<0;5;5;5M\x1b[<0;;5M\x1b[<;5;5M\x1b[<0;-5;5M\x1b[<0;0;5M"
         "\x1b[<0;5;0M\x1b[<0;99999999999;5M\x1b[<0;65536;5Mz"},
-       {"z"}},
-      {"SGR other final byte", {"\x1b[<0;5;5Xz"}, {"z"}},
-      {"legacy left press, release", {"\x1b[M !!\x1b[M#!!a"}, {Press(1, 1), "a"}},
+       {C('z')}},
+      {"SGR other final byte", {"\x1b[<0;5;5Xz"}, {C('z')}},
+      {"legacy left press, release", {"\x1b[M !!\x1b[M#!!a"}, {Press(1, 1), C('a')}},
       {"legacy wheel, at column 200",
        {"\x1b[M`\xe8\x25\x1b[Ma\x21\x21"},
        {Wheel(kWheelUp, 5, 200), Wheel(kWheelDown, 1, 1)}},
-      {"legacy middle button, drag, coordinate 0", {"\x1b[M!!!\x1b[M@!!\x1b[M  !k"}, {"k"}},
-      {"legacy bytes are raw, never keys", {"\x1b[M \x1b\x1bq"}, {"q"}},
+      {"legacy middle button, drag, coordinate 0", {"\x1b[M!!!\x1b[M@!!\x1b[M  !k"}, {C('k')}},
+      {"legacy bytes are raw, never keys", {"\x1b[M \x1b\x1bq"}, {C('q')}},
       {"SGR split across reads",
        {"\x1b", "[<", "0;1", "2;", "5", "M"},
        {Press(5, 12)},
@@ -160,13 +167,13 @@ TEST(KeyDecoder, MouseReportsBecomeLeftPressesAndWheelStepsAtTheTerminalsCell) {
        kEscTimeoutMs - 1},
       {"SGR cut short stays silent, the next key counts",
        {"\x1b[<0;12", "q"},
-       {"q"},
+       {C('q')},
        kSequenceTimeoutMs},
       {"SGR overlong stays silent",
        {"\x1b[<0;" + std::string(kMaxSequenceBytes, '1') + "Mq"},
-       {"q"}},
-      {"legacy cut short stays silent", {"\x1b[M ", "q"}, {"q"}, kSequenceTimeoutMs},
-      {"between keys", {"a\x1b[<0;3;4Mb"}, {"a", Press(4, 3), "b"}},
+       {C('q')}},
+      {"legacy cut short stays silent", {"\x1b[M ", "q"}, {C('q')}, kSequenceTimeoutMs},
+      {"between keys", {"a\x1b[<0;3;4Mb"}, {C('a'), Press(4, 3), C('b')}},
   };
   for (const auto& c : cases) {
     KeyDecoder decoder;
@@ -181,23 +188,18 @@ TEST(KeyDecoder, MouseReportsBecomeLeftPressesAndWheelStepsAtTheTerminalsCell) {
     decoder.Expire(now + kSequenceTimeoutMs);
     while (decoder.HasKey()) keys.push_back(decoder.NextKey());
     EXPECT_EQ(keys, c.keys) << c.name;
-    for (const auto& key : keys) {
-      if (key.size() > 2) {
-        EXPECT_TRUE(AsMouse(key).has_value()) << c.name;
-      }
-    }
   }
 }
 
 TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndItsRestIsSwallowed) {
   const std::string bytes = "\x1b[" + std::string(kMaxSequenceBytes + 10, '1') + "~q";
-  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, "q"}));
+  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, C('q')}));
 }
 
 TEST(KeyDecoder, StringWithoutEndIsGivenUpAfterItsBound) {
   // What follows the bound counts as keys again, so such a string cannot swallow them all.
   const std::string bytes = "\x1b]" + std::string(kMaxStringBytes, 'x') + "yz";
-  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, "y", "z"}));
+  EXPECT_EQ(Decode(bytes), (Keys{kKeyUnknown, C('y'), C('z')}));
 }
 
 TEST(KeyDecoder, StalledStringIsOneUnknownKey) {
@@ -209,7 +211,7 @@ TEST(KeyDecoder, StalledStringIsOneUnknownKey) {
   EXPECT_EQ(decoder.NextKey(), kKeyUnknown);
   EXPECT_FALSE(decoder.HasKey());
   decoder.Feed('n', 300);
-  EXPECT_EQ(decoder.NextKey(), "n");
+  EXPECT_EQ(decoder.NextKey(), Key::Char('n'));
 }
 
 TEST(KeyDecoder, AltWithANonAsciiByteOutsideUtf8IsOneKey) {
@@ -272,7 +274,7 @@ TEST(KeyDecoder, StalledSequenceBecomesOneUnknownKey) {
   decoder.Expire(100 + kSequenceTimeoutMs);
   EXPECT_EQ(decoder.NextKey(), kKeyUnknown);
   decoder.Feed('C', 300);
-  EXPECT_EQ(decoder.NextKey(), "C");
+  EXPECT_EQ(decoder.NextKey(), Key::Char('C'));
 }
 
 TEST(KeyDecoder, DropPartialForgetsTheSequenceButKeepsDecodedKeys) {
@@ -280,7 +282,7 @@ TEST(KeyDecoder, DropPartialForgetsTheSequenceButKeepsDecodedKeys) {
   decoder.Feed("a\x1b[", 100);
   decoder.DropPartial();
   decoder.Expire(10000);
-  EXPECT_EQ(decoder.NextKey(), "a");
+  EXPECT_EQ(decoder.NextKey(), Key::Char('a'));
   EXPECT_FALSE(decoder.HasKey());
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "support/key_print.h"
+
 namespace torvel {
 namespace {
 
@@ -61,10 +63,12 @@ TEST(MouseToModel, FindsTheModelCellUnderThePointer) {
   for (const Case& c : cases) {
     for (const MouseKind kind :
          {MouseKind::kLeftPress, MouseKind::kWheelUp, MouseKind::kWheelDown}) {
-      const auto model = MouseToModel({kind, c.row, c.column}, c.layout);
-      ASSERT_EQ(model.has_value(), c.at.has_value()) << c.what;
-      if (!model) continue;
-      EXPECT_EQ(*model, (MouseEvent{kind, c.at->first, c.at->second})) << c.what;
+      MouseEvent event{kind, c.row, c.column};
+      ASSERT_EQ(MouseToModel(event, c.layout), c.at.has_value()) << c.what;
+      // Outside the picture the event is left as it came.
+      const MouseEvent expected =
+          c.at ? MouseEvent{kind, c.at->first, c.at->second} : MouseEvent{kind, c.row, c.column};
+      EXPECT_EQ(event, expected) << c.what;
     }
   }
 }
@@ -96,30 +100,41 @@ TEST(MouseToModel, EveryShownCellMapsBackToItself) {
         ASSERT_LE(at_row, c.lines);
         ASSERT_LE(at_column, c.columns);
         inside[static_cast<std::size_t>(at_row)][static_cast<std::size_t>(at_column)] = true;
-        const auto model = MouseToModel({MouseKind::kLeftPress, at_row, at_column}, layout);
-        ASSERT_TRUE(model.has_value())
+        MouseEvent event{MouseKind::kLeftPress, at_row, at_column};
+        ASSERT_TRUE(MouseToModel(event, layout))
             << c.lines << "x" << c.columns << " at " << at_row << "," << at_column;
-        ASSERT_EQ(*model, (MouseEvent{MouseKind::kLeftPress, shown_rows[y], column}))
+        ASSERT_EQ(event, (MouseEvent{MouseKind::kLeftPress, shown_rows[y], column}))
             << c.lines << "x" << c.columns << " at " << at_row << "," << at_column;
       }
     }
     for (int row = 1; row <= c.lines; ++row) {
       for (int column = 1; column <= c.columns; ++column) {
         if (inside[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) continue;
-        ASSERT_FALSE(MouseToModel({MouseKind::kLeftPress, row, column}, layout).has_value())
+        MouseEvent event{MouseKind::kLeftPress, row, column};
+        ASSERT_FALSE(MouseToModel(event, layout))
             << c.lines << "x" << c.columns << " at " << row << "," << column;
       }
     }
   }
 }
 
-TEST(ModelKey, MovesMouseKeysAndLeavesKeysAlone) {
+TEST(ModelKey, MovesMouseEventsAndLeavesKeysAlone) {
   const Layout centred = PlanLayout(ModelWithBlankRow(24), 31, 100);
-  EXPECT_EQ(ModelKey(MouseKey({MouseKind::kLeftPress, 4, 11}), centred),
-            MouseKey({MouseKind::kLeftPress, 1, 1}));
-  EXPECT_EQ(ModelKey(MouseKey({MouseKind::kWheelUp, 1, 1}), centred), "");
-  for (const std::string& key : {kKeyLeft, kKeyEsc, std::string("a"), ExtendedKey(kScanMouse)})
-    EXPECT_EQ(ModelKey(key, centred), key);
+  Key click = Key::Mouse({MouseKind::kLeftPress, 4, 11});
+  EXPECT_TRUE(ModelKey(click, centred));
+  EXPECT_EQ(click, Key::Mouse({MouseKind::kLeftPress, 1, 1}));
+  Key margin = Key::Mouse({MouseKind::kWheelUp, 1, 1});
+  EXPECT_FALSE(ModelKey(margin, centred));
+  // Keys whose code or kind a mouse event's numbers might be mistaken for stay as they came,
+  // also while no picture is shown.
+  const Layout too_small = PlanLayout(ModelWithBlankRow(0), 24, 80);
+  for (const Key& key : {kKeyLeft, kKeyEsc, Key::Char('a'), Key::Scan(0xF0), Key::Char(1)}) {
+    for (const Layout& layout : {centred, too_small}) {
+      Key moved = key;
+      EXPECT_TRUE(ModelKey(moved, layout));
+      EXPECT_EQ(moved, key);
+    }
+  }
 }
 
 }  // namespace

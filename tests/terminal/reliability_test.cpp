@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/key_print.h"
 #include "terminal/emergency_reset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/layout.h"
@@ -43,13 +44,13 @@ TEST(KeyBufferTest, HoldsFifteenKeysAndDropsTheRest) {
   decoder.Feed(std::string(100000, 'x') + "\x1b[D", 0);
   int keys = 0;
   while (decoder.HasKey()) {
-    EXPECT_EQ(decoder.NextKey(), "x");
+    EXPECT_EQ(decoder.NextKey(), Key::Char('x'));
     ++keys;
   }
   EXPECT_EQ(keys, 15);
   // Once read, the buffer takes keys again.
   decoder.Feed("1", 1);
-  EXPECT_EQ(decoder.NextKey(), "1");
+  EXPECT_EQ(decoder.NextKey(), Key::Char('1'));
 }
 
 TEST(ScreenWriterMarginTest, AHugeTerminalCostsBytesButNoTrackedCells) {

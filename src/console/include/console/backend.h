@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "console/clock.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace torvel {
@@ -22,8 +22,8 @@ class Backend {
 
   // Shows the model, sending only the cells that changed since the last call.
   virtual void Present(const Screen& screen) = 0;
-  // The next key: "" when none is waiting, one character, or "\0" plus a scan code.
-  virtual std::string PollKey() = 0;
+  // The next key, or none when none is waiting.
+  virtual Key PollKey() = 0;
   // Milliseconds since local midnight.
   virtual std::int64_t NowMs() = 0;
   // Sleeps for up to `ms` milliseconds; returns earlier as soon as input arrives. A key wait with

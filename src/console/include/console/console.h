@@ -9,6 +9,7 @@
 
 #include "console/backend.h"
 #include "console/clock.h"
+#include "console/keys.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -58,11 +59,11 @@ class Console {
   void SaveVideo(ScreenCells& buffer) const { screen_.SaveVideo(buffer); }
   void RestoreVideo(const ScreenCells& buffer) { screen_.RestoreVideo(buffer); }
 
-  // Never waits: "" (no key), one character, or "\0" plus the scan code.
-  std::string ReadKey() { return backend_.PollKey(); }
+  // Never waits: the next key, or none.
+  Key ReadKey() { return backend_.PollKey(); }
   // Reads keys without waiting until none is left, and drops them.
   void FlushKeys() {
-    while (!ReadKey().empty()) {
+    while (ReadKey()) {
     }
   }
   void Tone(int hz, double ticks) { tones_.Tone(hz, ticks); }

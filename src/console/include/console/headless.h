@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,16 +39,16 @@ class HeadlessBackend : public Backend, public ToneSink {
   void Restart(std::int64_t start_ms = kDefaultStartMs);
 
   // A key typed ahead: waiting at once.
-  void Type(const std::string& key);
+  void Type(const Key& key);
   // A key the player presses the next time the program waits for a key (after `think_ms` of
   // virtual time); such keys come one per wait, in order.
-  void TypeWhenWaiting(const std::string& key, int think_ms = 0);
+  void TypeWhenWaiting(const Key& key, int think_ms = 0);
   // A click or a wheel step at a model cell, made the next time the program waits for a key.
   void MouseWhenWaiting(const MouseEvent& event, int think_ms = 0) {
-    TypeWhenWaiting(MouseKey(event), think_ms);
+    TypeWhenWaiting(Key::Mouse(event), think_ms);
   }
   // A key that arrives when `elapsed_ms` of virtual time have passed, whatever the program does.
-  void TypeAt(std::int64_t elapsed_ms, const std::string& key);
+  void TypeAt(std::int64_t elapsed_ms, const Key& key);
   // Keys still in the script or waiting to be read.
   std::size_t KeysLeft() const { return ready_.size() + script_.size() + timed_.size(); }
 
@@ -62,7 +61,7 @@ class HeadlessBackend : public Backend, public ToneSink {
   int KeyWaits() const { return key_waits_; }
 
   void Present(const Screen&) override {}
-  std::string PollKey() override;
+  Key PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
   // Jumps the virtual clock to the pause's last tick change: nothing happens in between but keys
@@ -100,12 +99,12 @@ class HeadlessBackend : public Backend, public ToneSink {
 
  private:
   struct Scripted {
-    std::string key;
+    Key key;
     int think_ms;
   };
   struct Timed {
     std::int64_t at_ms;
-    std::string key;
+    Key key;
   };
   void ReleaseTimed();
   // The virtual clock's reading, as NowMs gives it.
@@ -149,7 +148,7 @@ class HeadlessBackend : public Backend, public ToneSink {
   std::int64_t idle_ms_ = 0;
   std::int64_t idle_limit_ms_ = kDefaultIdleLimitMs;
   std::int64_t think_left_ms_ = -1;  // >= 0 while the next scripted key is on its way
-  Queue<std::string> ready_;
+  Queue<Key> ready_;
   Queue<Scripted> script_;
   Queue<Timed> timed_;
   std::vector<ToneEvent> tones_;

@@ -1,18 +1,9 @@
-// Key strings as ReadKey returns them: one character, character 0 plus a scan code, or a mouse
-// event under a scan code no key has.
+// A key as ReadKey returns it: a character, an extended key's scan code, or a mouse event.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace torvel {
-
-// The key string of an extended key with scan code `scan`.
-inline std::string ExtendedKey(int scan) {
-  return std::string(1, '\0') + static_cast<char>(scan);
-}
 
 inline constexpr int kScanHome = 71;
 inline constexpr int kScanUp = 72;
@@ -26,30 +17,11 @@ inline constexpr int kScanInsert = 82;
 inline constexpr int kScanDelete = 83;
 inline constexpr int kScanF1 = 59;  // F1-F10 are 59-68
 
-inline constexpr char kEnter = 13;
-inline constexpr char kEsc = 27;
-inline constexpr char kBackspace = 8;
-inline constexpr char kTab = 9;
-
-inline const std::string kKeyEsc(1, kEsc);
-inline const std::string kKeyEnter(1, kEnter);
-inline const std::string kKeySpace(1, ' ');
-inline const std::string kKeyLeft = ExtendedKey(kScanLeft);
-inline const std::string kKeyRight = ExtendedKey(kScanRight);
-inline const std::string kKeyUp = ExtendedKey(kScanUp);
-inline const std::string kKeyDown = ExtendedKey(kScanDown);
-inline const std::string kKeyPgUp = ExtendedKey(kScanPgUp);
-inline const std::string kKeyPgDn = ExtendedKey(kScanPgDn);
-inline const std::string kKeyHome = ExtendedKey(kScanHome);
-inline const std::string kKeyEnd = ExtendedKey(kScanEnd);
-
-// The key as the game's key loops compare it: ASCII letters upper-cased; extended keys too
-// (so 0+107 and 0+109 become 0+75 and 0+77, as an upper-casing of the whole string does).
-// Mouse events leave it alone.
-std::string UpperKey(const std::string& key);
-
 // What the mouse did: a press of the left button, or one step of the wheel.
 enum class MouseKind : std::uint8_t { kLeftPress = 1, kWheelUp = 2, kWheelDown = 3 };
+
+// The largest row or column a mouse event carries.
+inline constexpr int kMaxMouseCell = 0xFFFF;
 
 // A mouse event at a cell, 1-based: the terminal's cell as the key decoder reads it, the
 // model's 80x25 cell once the back end has placed it.
@@ -60,15 +32,48 @@ struct MouseEvent {
   bool operator==(const MouseEvent&) const = default;
 };
 
-// The scan code after character 0 that marks a mouse event; no key has it.
-inline constexpr int kScanMouse = 0xF0;
-// The largest row or column a mouse event carries.
-inline constexpr int kMaxMouseCell = 0xFFFF;
+enum class KeyKind : std::uint8_t {
+  kNone,       // no key is waiting
+  kCharacter,  // an ordinary key: its CP437 code
+  kScan,       // an extended key (cursor keys, PgUp, function keys): its scan code
+  kMouse,      // a left press or a wheel step
+};
 
-// A mouse event travels with the keys, in order: "\0", kScanMouse, the kind, then the row and
-// the column as two bytes each, high byte first. Row and column lie in 1..kMaxMouseCell.
-std::string MouseKey(const MouseEvent& event);
-// The mouse event of a key string, if it is one.
-std::optional<MouseEvent> AsMouse(std::string_view key);
+struct Key {
+  KeyKind kind = KeyKind::kNone;
+  std::uint8_t code = 0;  // the character or the scan code
+  MouseEvent mouse;       // a mouse event's kind and cell; left as it is for other keys
+
+  static constexpr Key Char(std::uint8_t character) { return {KeyKind::kCharacter, character, {}}; }
+  static constexpr Key Scan(std::uint8_t scan) { return {KeyKind::kScan, scan, {}}; }
+  static constexpr Key Mouse(const MouseEvent& event) { return {KeyKind::kMouse, 0, event}; }
+
+  // Whether a key came at all.
+  explicit constexpr operator bool() const { return kind != KeyKind::kNone; }
+  bool operator==(const Key&) const = default;
+
+  // The key as the game's key loops compare it: ASCII letters upper-cased, and the scan codes
+  // of letters too (so 0+107 and 0+109 become cursor left and right, as an upper-casing of the
+  // character pair of an extended key does). Mouse events stay as they are.
+  constexpr Key Upper() const {
+    if (kind == KeyKind::kMouse || code < 'a' || code > 'z') return *this;
+    return {kind, static_cast<std::uint8_t>(code - 'a' + 'A'), mouse};
+  }
+};
+
+inline constexpr Key kNoKey{};
+inline constexpr Key kKeyEnter = Key::Char(13);
+inline constexpr Key kKeyEsc = Key::Char(27);
+inline constexpr Key kKeySpace = Key::Char(' ');
+inline constexpr Key kKeyBackspace = Key::Char(8);
+inline constexpr Key kKeyTab = Key::Char(9);
+inline constexpr Key kKeyLeft = Key::Scan(kScanLeft);
+inline constexpr Key kKeyRight = Key::Scan(kScanRight);
+inline constexpr Key kKeyUp = Key::Scan(kScanUp);
+inline constexpr Key kKeyDown = Key::Scan(kScanDown);
+inline constexpr Key kKeyPgUp = Key::Scan(kScanPgUp);
+inline constexpr Key kKeyPgDn = Key::Scan(kScanPgDn);
+inline constexpr Key kKeyHome = Key::Scan(kScanHome);
+inline constexpr Key kKeyEnd = Key::Scan(kScanEnd);
 
 }  // namespace torvel

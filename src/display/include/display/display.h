@@ -53,13 +53,12 @@ using MouseMap = std::function<MouseAction(const MouseEvent&)>;
 
 // The next key as a key loop reads it, without waiting: a key as it came, a mouse event as the
 // action `mouse` gives it. A mouse event that means nothing here is passed over as if it had
-// never come: no click. An empty key: nothing is waiting.
+// never come: no click. No key: nothing is waiting.
 MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse);
 
 // The key wait: polls, idling between polls, until a key arrives that `means` accepts, and
 // refuses every other key with Click. Mouse events count as the keys `mouse` makes of them.
-std::string WaitForKey(Game& g, const std::function<bool(const std::string&)>& means,
-                       const MouseMap& mouse);
+Key WaitForKey(Game& g, const std::function<bool(const Key&)>& means, const MouseMap& mouse);
 
 // One look at a blinking selection while no key is waiting: `show` once more than 0.2 s have
 // passed since `shown_at` (which then becomes now), `hide` once more than 0.08 s have.

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "console/keys.h"
 
@@ -20,11 +18,11 @@ struct CellArea {
   }
 };
 
-// What a mouse event stands for on a screen: the key it acts as ("" for none: the event does
-// nothing at all, not even a click), and for a click on one of a row of choices (a card, a
-// suit) the choice that becomes the selected one first (0 for none).
+// What a mouse event stands for on a screen: the key it acts as (none: the event does nothing
+// at all, not even a click), and for a click on one of a row of choices (a card, a suit) the
+// choice that becomes the selected one first (0 for none).
 struct MouseAction {
-  std::string key;
+  Key key;
   int select = 0;
   bool operator==(const MouseAction&) const = default;
 };
@@ -38,6 +36,6 @@ struct ClickTarget {
 // A screen's answer to `event`: for a left press the first target under it, for a wheel step
 // the key given for that direction; otherwise nothing.
 MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget> targets,
-                           std::string_view wheel_up = {}, std::string_view wheel_down = {});
+                           Key wheel_up = kNoKey, Key wheel_down = kNoKey);
 
 }  // namespace torvel

@@ -1,13 +1,12 @@
-// Turns the bytes a terminal sends into ReadKey's key strings: escape sequences for cursor and
+// Turns the bytes a terminal sends into ReadKey's keys: escape sequences for cursor and
 // function keys, UTF-8 characters, a lone Esc once no sequence follows it, and the mouse
-// reports the game uses (a left press, a wheel step) as mouse keys at the terminal's cell.
+// reports the game uses (a left press, a wheel step) as mouse events at the terminal's cell.
 // Pure code: bytes and the times they arrived go in, keys come out, nothing sleeps.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/keys.h"
@@ -16,7 +15,7 @@ namespace torvel {
 
 // A key the game has no name for (Alt combinations, F11, keypad 5, a garbled sequence): still
 // a key, so a key loop refuses it with a click, but it matches nothing.
-inline const std::string kKeyUnknown = ExtendedKey(0);
+inline constexpr Key kKeyUnknown = Key::Scan(0);
 
 // How long a lone Esc waits for the rest of a sequence before it counts as the Esc key: long
 // enough for the bytes a terminal sends together, short enough not to be felt.
@@ -54,29 +53,14 @@ class KeyDecoder {
   // Whether a sequence is under way, its end or its time-out still to come.
   bool Pending() const { return state_ != State::kGround; }
   bool HasKey() const { return keys_size_ != 0; }
-  // The oldest decoded key; "" when there is none.
-  std::string NextKey();
-  // The same without a copy: the oldest key, valid until the decoder next changes, and its
-  // removal. PeekKey gives "" when there is none; PopKey then does nothing. A key loop reads
-  // every key through them, so they are small enough to be inlined.
-  std::string_view PeekKey() const {
+  // The oldest decoded key, taken from the buffer; none when there is none.
+  Key NextKey() {
     if (keys_size_ == 0) return {};
-    const Key& key = keys_[keys_first_];
-    return {key.bytes.data(), key.size};
-  }
-  void PopKey() {
-    if (keys_size_ == 0) return;
+    const Key key = keys_[keys_first_];
     keys_first_ = (keys_first_ + 1) & (kRingSlots - 1);
     --keys_size_;
+    return key;
   }
-
-  // The longest key string: a mouse event's.
-  static constexpr std::size_t kMaxKeyBytes = 7;
-  // A decoded key kept in place: the decoder allocates nothing, so copying one is cheap.
-  struct Key {
-    std::array<char, kMaxKeyBytes> bytes{};
-    std::uint8_t size = 0;
-  };
 
  private:
   enum class State {
@@ -108,7 +92,6 @@ class KeyDecoder {
   std::string_view Params() const { return {params_.data(), params_size_}; }
   void AddParam(std::uint8_t byte) { params_[params_size_++] = static_cast<char>(byte); }
   void Emit(const Key& key);
-  void EmitExtended(int scan);
   void Enter(State state, std::int64_t now_ms);
 
   bool utf8_;

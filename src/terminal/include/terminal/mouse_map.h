@@ -2,21 +2,19 @@
 // terminal, and the game wants the 80x25 cell it shows there.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "console/keys.h"
 #include "terminal/terminal.h"
 
 namespace torvel {
 
-// The model's cell of an event at terminal cell (row, column), 1-based, with the model shown as
-// `layout` places it: past the centring offset and over the row left out at 80x24. Nothing for
-// an event outside the picture, or while the picture does not fit at all.
-std::optional<MouseEvent> MouseToModel(const MouseEvent& at_terminal, const Layout& layout);
+// Moves an event at a terminal cell (row, column), 1-based, to the model's cell, with the model
+// shown as `layout` places it: past the centring offset and over the row left out at 80x24.
+// False, the event left as it was, for an event outside the picture, or while the picture does
+// not fit at all.
+bool MouseToModel(MouseEvent& event, const Layout& layout);
 
-// A key as the game may see it: a mouse key from the decoder moved to the model's cell, "" when
-// it falls outside the picture; every other key as it is.
-std::string ModelKey(const std::string& key, const Layout& layout);
+// Makes a key what the game may see: a mouse event from the decoder moved to the model's cell;
+// false when it falls outside the picture and means nothing. Every other key stays as it is.
+bool ModelKey(Key& key, const Layout& layout);
 
 }  // namespace torvel

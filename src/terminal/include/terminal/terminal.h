@@ -56,7 +56,7 @@ class TerminalBackend : public Backend {
   void Restore();
 
   void Present(const Screen& screen) override;
-  std::string PollKey() override;
+  Key PollKey() override;
   std::int64_t NowMs() override;
   void Wait(int ms, WaitKind kind) override;
   bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
