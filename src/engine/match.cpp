@@ -10,7 +10,7 @@
 #include "console/text.h"
 #include "deal/deal.h"
 #include "display/display.h"
-#include "engine/human_turn.h"
+#include "human/human_turn.h"
 #include "opponent/computer.h"
 #include "record/cards.h"
 #include "table/game_screen.h"

@@ -1,8 +1,8 @@
 // A confirmed abort leaves the match for the title screen, whose menu then works as before.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "shell/menu.h"
+#include "support/engine_fixture.h"
 
 namespace torvel::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace torvel::testing {
 namespace {

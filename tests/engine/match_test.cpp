@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace torvel::testing {
 namespace {

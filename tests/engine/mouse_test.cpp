@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "shell/menu.h"
+#include "support/engine_fixture.h"
 #include "support/screen_diff.h"
 
 namespace torvel::testing {

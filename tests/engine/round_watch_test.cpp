@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/text.h"
-#include "engine_fixture.h"
 #include "record/rules.h"
+#include "support/engine_fixture.h"
 #include "table/geometry.h"
 
 namespace torvel::testing {

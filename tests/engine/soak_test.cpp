@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace torvel::testing {
 namespace {

@@ -2,7 +2,7 @@
 // with the legality test, refusals and the key drain.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace torvel::testing {
 namespace {

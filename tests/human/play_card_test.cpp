@@ -1,9 +1,9 @@
 // Laying a card of the human's hand: the pot, the hand, the open card and the card's effect.
-#include "engine/play_card.h"
+#include "human/play_card.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "table/game_screen.h"
 #include "table/hands.h"
 

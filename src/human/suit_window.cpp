@@ -1,4 +1,4 @@
-#include "table/suit_window.h"
+#include "human/suit_window.h"
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
-#include "engine/play_card.h"
+#include "human/play_card.h"
 
+#include "human/suit_window.h"
 #include "record/cards.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
 #include "table/hands.h"
-#include "table/suit_window.h"
 
 namespace torvel {
 

@@ -1,4 +1,4 @@
-#include "engine/human_turn.h"
+#include "human/human_turn.h"
 
 #include <string>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "console/keys.h"
 #include "deal/pot.h"
 #include "display/display.h"
-#include "engine/play_card.h"
+#include "human/play_card.h"
 #include "record/rules.h"
 #include "table/card_art.h"
 #include "table/game_screen.h"

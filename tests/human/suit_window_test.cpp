@@ -1,10 +1,10 @@
 // The suit window: choosing with the arrow keys, refusals, the abort, and what it leaves behind.
-#include "table/suit_window.h"
+#include "human/suit_window.h"
 
 #include <gtest/gtest.h>
 
 #include "console/text.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "table/game_screen.h"
 
 namespace torvel::testing {
