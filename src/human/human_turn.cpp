@@ -8,13 +8,13 @@
 #include "console/keys.h"
 #include "deal/pot.h"
 #include "display/display.h"
+#include "human/pass_bar.h"
 #include "human/play_card.h"
 #include "record/rules.h"
 #include "table/card_art.h"
 #include "table/game_screen.h"
 #include "table/geometry.h"
 #include "table/hands.h"
-#include "table/pass_bar.h"
 
 namespace torvel {
 

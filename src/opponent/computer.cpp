@@ -2,11 +2,11 @@
 
 #include "deal/pot.h"
 #include "display/display.h"
+#include "opponent/pass_bar.h"
 #include "record/cards.h"
 #include "table/card_art.h"
 #include "table/geometry.h"
 #include "table/hands.h"
-#include "table/pass_bar.h"
 
 namespace torvel {
 

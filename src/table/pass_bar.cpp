@@ -34,8 +34,10 @@ void RestoreRow(Game& g, int player) {
   }
 }
 
+}  // namespace
+
 // The computer's bar follows its pace; the human's keeps its full length.
-void SweepRow(Game& g, int player) {
+void SweepPassBar(Game& g, int player) {
   const double pace = player == COMPUTER ? ComputerPace(g) : 1.0;
   g.con.Tone(80, 10 * pace);
   for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
@@ -44,16 +46,6 @@ void SweepRow(Game& g, int player) {
     g.con.Pause(kStepSeconds * pace);
     RestoreRow(g, player);
   }
-}
-
-}  // namespace
-
-void HumanPassBar(Game& g) {
-  SweepRow(g, HUMAN);
-}
-
-void ComputerPassBar(Game& g) {
-  SweepRow(g, COMPUTER);
 }
 
 }  // namespace torvel

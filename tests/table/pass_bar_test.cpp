@@ -46,7 +46,7 @@ TEST(HumanPassBar, RestoresTheFacesOfTheScrolledRowAndDropsTheArrows) {
   SetUpRows(t, 12, 4);
   ASSERT_EQ(t.Text(19, 3, 1), "<");
   const auto ticks = t.con.Ticks();
-  HumanPassBar(t.game);
+  SweepPassBar(t.game, HUMAN);
 
   for (int slot = 1; slot <= 9; ++slot) {
     const int i = 4 + slot - 1;
@@ -66,7 +66,7 @@ TEST(HumanPassBar, RestoresTheFacesOfTheScrolledRowAndDropsTheArrows) {
 TEST(HumanPassBar, TheBlankLineStepsDownOverRows17To21) {
   Table t;
   SetUpRows(t, 5, 1);
-  HumanPassBar(t.game);
+  SweepPassBar(t.game, HUMAN);
   const auto& frames = t.backend.frames;
   ASSERT_EQ(frames.size(), 5U);
   for (int step = 0; step < 5; ++step) {
@@ -83,7 +83,7 @@ TEST(HumanPassBar, EmptySlotsStayBareTable) {
   Table t;
   SetUpRows(t, 3, 1);
   const int table = MakeAttribute(t.s().SchemeFg(2), t.s().SchemeBg(2));
-  HumanPassBar(t.game);
+  SweepPassBar(t.game, HUMAN);
   std::vector<Screen> screens = t.backend.frames;
   screens.push_back(t.con.screen());
   for (const Screen& screen : screens) {
@@ -102,7 +102,7 @@ TEST(ComputerPassBar, RestoresNineBacksAndDropsTheArrowUntilTheNextDrawing) {
   Table t;
   SetUpRows(t, 5, 1, 11);
   ASSERT_EQ(t.Text(7, 77, 1), ">");
-  ComputerPassBar(t.game);
+  SweepPassBar(t.game, COMPUTER);
   for (int slot = 1; slot <= 9; ++slot) {
     for (int row = 5; row <= 9; ++row) {
       EXPECT_EQ(t.Text(row, 8 * slot - 3, 7), "▓▓▓▓▓▓▓") << "slot " << slot << ", row " << row;
@@ -122,7 +122,7 @@ TEST(ComputerPassBar, RestoresNineBacksAndDropsTheArrowUntilTheNextDrawing) {
 TEST(ComputerPassBar, ASmallHandLeavesTheOtherSlotsBare) {
   Table t;
   SetUpRows(t, 5, 1, 2);
-  ComputerPassBar(t.game);
+  SweepPassBar(t.game, COMPUTER);
   const auto& frames = t.backend.frames;
   ASSERT_EQ(frames.size(), 5U);
   for (int step = 0; step < 5; ++step) {

@@ -5,7 +5,8 @@
 
 namespace torvel {
 
-void HumanPassBar(Game& g);
-void ComputerPassBar(Game& g);
+// To a low tone, a blank line steps down over `player`'s row of cards, each step followed by the
+// cards on show put back; empty slots and the arrows stay as the bar left them.
+void SweepPassBar(Game& g, int player);
 
 }  // namespace torvel
