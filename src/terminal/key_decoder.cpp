@@ -208,7 +208,17 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
   }
 }
 
+void KeyDecoder::SetEscapeKeys(const std::array<std::uint8_t, 128>& scans) {
+  escape_scans_ = scans;
+  escape_scans_['['] = escape_scans_['O'] = 0;
+}
+
 void KeyDecoder::Escape(std::uint8_t byte, std::int64_t now_ms) {
+  if (byte < escape_scans_.size() && escape_scans_[byte] != 0) {
+    state_ = State::kGround;
+    Emit(Extended(escape_scans_[byte]));
+    return;
+  }
   switch (byte) {
     case '[':
       Enter(State::kCsi, now_ms);

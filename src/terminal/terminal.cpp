@@ -155,6 +155,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   if (mouse_) Send(std::string(kMouseOn));
   terminal_colours_ = TerminalColours(options.terminal_palette);
   colour_mode_ = terminal_colours_;
+  decoder_.SetEscapeKeys(EscapeKeyScans());
   const auto glyphs = TerminalGlyphs();
   glyphs_.assign(glyphs.begin(), glyphs.end());
   start_ = std::chrono::steady_clock::now();

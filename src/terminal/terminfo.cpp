@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/keys.h"
 #include "console/text.h"
 
 namespace torvel {
@@ -133,6 +134,28 @@ std::string Param(const std::string& cap, int a, int b) {
   if (cap.empty()) return {};
   const char* text = tiparm(cap.c_str(), a, b);
   return text != nullptr ? std::string(text) : std::string();
+}
+
+std::array<std::uint8_t, 128> EscapeKeyScans() {
+  struct EntryKey {
+    const char* name;
+    int scan;
+  };
+  static constexpr std::array<EntryKey, 20> kKeys = {{
+      {"kcuu1", kScanUp},     {"kcud1", kScanDown},   {"kcuf1", kScanRight}, {"kcub1", kScanLeft},
+      {"khome", kScanHome},   {"kend", kScanEnd},     {"kpp", kScanPgUp},    {"knp", kScanPgDn},
+      {"kich1", kScanInsert}, {"kdch1", kScanDelete}, {"kf1", kScanF1},      {"kf2", kScanF1 + 1},
+      {"kf3", kScanF1 + 2},   {"kf4", kScanF1 + 3},   {"kf5", kScanF1 + 4},  {"kf6", kScanF1 + 5},
+      {"kf7", kScanF1 + 6},   {"kf8", kScanF1 + 7},   {"kf9", kScanF1 + 8},  {"kf10", kScanF1 + 9},
+  }};
+  std::array<std::uint8_t, 128> scans{};
+  for (const auto& key : kKeys) {
+    const std::string text = Capability(key.name);
+    if (text.size() != 2 || text[0] != '\x1b') continue;
+    const auto byte = static_cast<unsigned char>(text[1]);
+    if (byte >= 0x20 && byte < scans.size()) scans[byte] = static_cast<std::uint8_t>(key.scan);
+  }
+  return scans;
 }
 
 namespace {

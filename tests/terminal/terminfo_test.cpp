@@ -1,5 +1,5 @@
 // The terminal's entry read as the back end reads it, for real entries of the system's terminfo
-// database and for ones compiled here: the line-drawing set, the colours.
+// database and for ones compiled here: the line-drawing set, the colours, the keys.
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,13 +8,16 @@
 #undef columns
 #undef lines
 
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "console/keys.h"
 #include "terminal/glyphs.h"
+#include "terminal/key_decoder.h"
 #include "terminal/look.h"
 #include "terminal/terminfo.h"
 
@@ -137,6 +140,66 @@ TEST_F(EntryTest, ThePcsOwnColoursWhereTheTerminalHas256OrSays24Bit) {
         << c.term << " COLORTERM=" << (c.colorterm != nullptr ? c.colorterm : "")
         << (c.terminal_palette ? " --terminal-colors" : "");
   }
+}
+
+TEST_F(EntryTest, KeysTheEntryNamesAsEscAndOneByteComeBeforeAlt) {
+  struct Case {
+    const char* term;
+    const char* bytes;
+    Key key;
+  };
+  const Case cases[] = {
+      {"vt52",
+       "\x1b"
+       "C",
+       kKeyRight},  // VT52's own cursor keys
+      {"vt52",
+       "\x1b"
+       "D",
+       kKeyLeft},
+      {"vt52",
+       "\x1b"
+       "A",
+       kKeyUp},
+      {"vt52",
+       "\x1b"
+       "B",
+       kKeyDown},
+      {"vt52",
+       "\x1b"
+       "P",
+       Key::Scan(kScanF1)},
+      {"vt52",
+       "\x1b"
+       "c",
+       kKeyUnknown},                  // Alt with a letter the entry does not name
+      {"vt52", "\x1b[C", kKeyRight},  // a longer sequence still decodes
+      {"xterm",
+       "\x1b"
+       "C",
+       kKeyUnknown},  // Alt+C where the entry names no such key
+      {"xterm", "\x1bOC", kKeyRight},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Use(c.term)) << c.term;
+    KeyDecoder decoder;
+    decoder.SetEscapeKeys(EscapeKeyScans());
+    decoder.Feed(c.bytes, 0);
+    decoder.Expire(1000);
+    EXPECT_EQ(decoder.NextKey(), c.key) << c.term << " " << c.bytes + 1;
+    EXPECT_FALSE(decoder.HasKey()) << c.term << " " << c.bytes + 1;
+  }
+}
+
+TEST(EscapeKeys, CannotTakeTheStartsOfLongerSequences) {
+  std::array<std::uint8_t, 128> scans{};
+  scans['['] = scans['O'] = kScanF1;
+  KeyDecoder decoder;
+  decoder.SetEscapeKeys(scans);
+  decoder.Feed("\x1b[D\x1bOC", 0);
+  EXPECT_EQ(decoder.NextKey(), kKeyLeft);
+  EXPECT_EQ(decoder.NextKey(), kKeyRight);
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 }  // namespace

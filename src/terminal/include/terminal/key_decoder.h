@@ -37,6 +37,12 @@ class KeyDecoder {
   // `utf8`: whether bytes from 128 up are UTF-8; otherwise each is a key without a name.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
+  // The keys a terminal sends as Esc and one more byte, as its terminfo entry names them (a
+  // VT52's cursor keys: Esc C is Right): `scans[b]` is the scan code of the key Esc + b, 0 for
+  // none. They are read before Esc with a character counts as Alt with it; Esc [ and Esc O stay
+  // the starts of longer sequences.
+  void SetEscapeKeys(const std::array<std::uint8_t, 128>& scans);
+
   // One byte that arrived at `now_ms` (any steady clock, in milliseconds).
   void Feed(std::uint8_t byte, std::int64_t now_ms);
   void Feed(std::string_view bytes, std::int64_t now_ms);
@@ -95,6 +101,7 @@ class KeyDecoder {
   void Enter(State state, std::int64_t now_ms);
 
   bool utf8_;
+  std::array<std::uint8_t, 128> escape_scans_{};  // see SetEscapeKeys
   State state_ = State::kGround;
   std::int64_t since_ms_ = 0;  // arrival of the last byte of the sequence under way
   // Parameter and intermediate bytes of a control sequence, or an old-style mouse report's bytes:

@@ -4,6 +4,8 @@
 
 #include <termios.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "terminal/look.h"
@@ -54,6 +56,9 @@ EntrySize EntryLinesAndColumns();
 // Leaves out the moves that the terminal's output modes would turn into something else: a
 // newline the driver sends as carriage return and newline goes to the first column, not down.
 void KeepUntranslatedMoves(TermStrings& strings, tcflag_t output_modes);
+// The keys the entry names as Esc and one more byte (kcuf1=\EC on a VT52), for
+// KeyDecoder::SetEscapeKeys: the scan code of each such key by that byte, 0 for none.
+std::array<std::uint8_t, 128> EscapeKeyScans();
 // How the terminal shows the 16 text colours: the PC's own where it has 256 colours or says it
 // has 24-bit ones, unless `terminal_palette` keeps the terminal's own 16 (or 8).
 ColourMode TerminalColours(bool terminal_palette);
