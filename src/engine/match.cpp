@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "confirm/confirm.h"
@@ -12,6 +13,7 @@
 #include "display/display.h"
 #include "human/human_turn.h"
 #include "opponent/computer.h"
+#include "opponent/strategy.h"
 #include "record/cards.h"
 #include "table/game_screen.h"
 #include "table/geometry.h"
@@ -25,7 +27,40 @@ namespace {
 struct MatchLocals {
   double blink_time = 0;  // when the selected card was last drawn plain; never reset
   int round_over = 0;
+  std::unique_ptr<Strategy> level;  // the computer's, for the whole match
 };
+
+// The table before a step of the human's move, as both sides see it.
+TableEvent TableBefore(const GameState& s) {
+  TableEvent e;
+  e.player = HUMAN;
+  e.open_before = {s.OpenSuit, s.OpenRank};
+  e.active_before = s.ActiveSuit;
+  e.penalty_before = s.PenaltyCount;
+  e.count = s.HandCount(HUMAN);
+  e.pot_before = PotCount(s);
+  return e;
+}
+
+// What the computer saw of one step of the human's move: a card laid, cards taken, a pass, or
+// nothing (the row scrolled).
+void ObserveHumanStep(Game& g, Strategy& level, TableEvent e, HumanStep step) {
+  const auto& s = g.s;
+  const int held_before = e.count;
+  if (s.HandCount(HUMAN) > held_before) {
+    e.kind = TableEvent::Kind::kTook;
+    e.count = s.HandCount(HUMAN) - held_before;
+  } else if (s.HandCount(HUMAN) < held_before) {
+    e.kind = TableEvent::Kind::kLaid;
+    e.card = {s.OpenSuit, s.OpenRank};
+    e.covered = e.open_before;
+  } else if (step == HumanStep::kComplete) {
+    e.kind = TableEvent::Kind::kPassed;
+  } else {
+    return;
+  }
+  level.Observe(e, SeatView(s, COMPUTER, false));
+}
 
 bool HandEmpty(const GameState& s) {
   return s.HandCount(COMPUTER) == 0 || s.HandCount(HUMAN) == 0;
@@ -44,12 +79,14 @@ bool PlayMove(Game& g, MatchLocals& m) {
     }
     s.ExtraTurn = 0;
     if (s.Turn == COMPUTER) {
-      ComputerTurn(g);
+      ComputerTurn(g, *m.level);
       if (s.AbortFlag == 1) return false;
       DrainKeys(g);
       return s.AbortFlag != 1;
     }
+    const TableEvent before = TableBefore(s);
     const HumanStep step = HumanTurn(g, m.blink_time);
+    if (step != HumanStep::kAbort) ObserveHumanStep(g, *m.level, before, step);
     if (step == HumanStep::kAbort) return false;
     if (step == HumanStep::kComplete) return true;
   }
@@ -69,6 +106,9 @@ bool StartRound(Game& g, MatchLocals& m) {
   s.ScrollOffset = 1;
   s.CursorSlot = 1;
   s.Turn = static_cast<Int>(s.NextStarter);
+  TableEvent deal;
+  deal.kind = TableEvent::Kind::kDeal;
+  m.level->Observe(deal, SeatView(s, COMPUTER, false));
   return true;
 }
 
@@ -149,6 +189,9 @@ bool EndRound(Game& g) {
 void PlayMatch(Game& g) {
   auto& s = g.s;
   MatchLocals m;
+  // Without a seed the level's own generator starts from the clock, as the shared one did.
+  m.level = MakeStrategy(g.opt.level,
+                         g.opt.seed ? *g.opt.seed : static_cast<std::uint64_t>(g.con.Ticks()));
   s.HumanScore = 0;
   s.ComputerScore = 0;
   s.NextStarter = HUMAN;

@@ -82,6 +82,16 @@ class Console {
     Present();
     backend_.SitOutTicks(from, changes);
   }
+  // A pause in which `work` is done once the screen is shown: it ends when the pause alone
+  // would have, or as soon as the work is done if that takes longer.
+  template <typename Work>
+  void PauseWhile(double seconds, Work&& work) {
+    const int changes = PauseTicks(seconds);
+    const std::int64_t from = Ticks();
+    Present();
+    work();
+    backend_.SitOutTicks(from, changes);
+  }
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
   std::int64_t Ticks();

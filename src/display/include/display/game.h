@@ -17,12 +17,17 @@ namespace torvel {
 // The record saves the screen in the console's own cell layout, so the copy is one assignment.
 static_assert(std::is_same_v<SavedScreen, ScreenCells>);
 
+// The computer's strength (--level): a beginner, the computer as it always played, a strong
+// player.
+enum class Level : std::uint8_t { kEasy, kNormal, kHard };
+
 // What the command line asks of the display set-up.
 struct StartOptions {
   bool monochrome = false;            // --mono or NO_COLOR
   std::optional<std::uint64_t> seed;  // --seed N: every deal of the run reproducible
   bool fast = false;                  // --fast: the computer's pauses and flashes at half length
   bool four_color = false;            // --four-color: each suit in a colour of its own
+  Level level = Level::kNormal;       // --level
 };
 
 // How many places the table keeps notes of (what each last showed), and those notes: the key of
