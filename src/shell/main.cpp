@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
   options.seed = line.seed;
   options.fast = line.fast;
   options.four_color = line.four_color;
+  options.level = line.level;
 
   int signal_number = 0;
   try {

@@ -34,6 +34,13 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
   return value;
 }
 
+std::optional<Level> ParseLevel(std::string_view text) {
+  if (text == "easy") return Level::kEasy;
+  if (text == "normal") return Level::kNormal;
+  if (text == "hard") return Level::kHard;
+  return std::nullopt;
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -78,6 +85,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!line.seed) {
         return Error("--seed vraagt een geheel getal van 0 of meer, niet " + Shown(value) + ".");
       }
+    } else if (arg == "--level" || arg.starts_with("--level=")) {
+      std::string value;
+      if (arg == "--level") {
+        if (i + 1 == args.size()) return Error("--level vraagt easy, normal of hard.");
+        value = args[++i];
+      } else {
+        value = arg.substr(8);
+      }
+      const auto level = ParseLevel(value);
+      if (!level) {
+        return Error("--level vraagt easy, normal of hard, niet " + Shown(value) + ".");
+      }
+      line.level = *level;
     } else if (arg.starts_with("-")) {
       return Error("onbekende optie " + Shown(arg) + ".");
     } else {
@@ -107,6 +127,9 @@ std::string UsageText() {
          "  --seed N    het schudden laten beginnen bij het gehele getal N (0 of meer):\n"
          "              met dezelfde zetten komen dan dezelfde rondes terug, want de\n"
          "              computer kiest uit hetzelfde toeval\n"
+         "  --level L   hoe sterk de computer speelt: easy (een beginner: een willekeurige\n"
+         "              kaart die mag), normal (de computer zoals altijd; de standaard) of\n"
+         "              hard (een sterke speler die alleen gebruikt wat hij kan zien)\n"
          "  --mute      zonder geluid spelen\n"
          "  --no-mouse  de muis aan de terminal laten: het spel vraagt geen muisklikken\n"
          "              en de muis selecteert tekst zoals altijd\n"

@@ -11,7 +11,7 @@ trap 'cleanup; rm -rf "$TMP"' EXIT
 # --- The command line, before any terminal is needed.
 "$TORVEL_BIN" --help >"$TMP/out" 2>"$TMP/err" </dev/null || fail "--help ended with $?"
 grep -q '^Gebruik: torvel' "$TMP/out" || fail "--help shows no usage: $(cat "$TMP/out")"
-for option in --mono --seed --mute --help --version; do
+for option in --mono --seed --level --mute --help --version; do
   grep -q -- "$option" "$TMP/out" || fail "--help does not mention $option"
 done
 [[ ! -s $TMP/err ]] || fail "--help wrote to standard error"
@@ -19,7 +19,7 @@ done
 "$TORVEL_BIN" --version >"$TMP/out" </dev/null || fail "--version ended with $?"
 grep -Eqx 'torvel [0-9]+\.[0-9]+\.[0-9]+' "$TMP/out" || fail "--version: $(cat "$TMP/out")"
 
-for bad in "--kleur" "--seed" "--seed abc" "--seed -3" "--seed 1.5" "extra"; do
+for bad in "--kleur" "--seed" "--seed abc" "--seed -3" "--seed 1.5" "extra" "--level" "--level expert"; do
   status=0
   # shellcheck disable=SC2086
   "$TORVEL_BIN" $bad >"$TMP/out" 2>"$TMP/err" </dev/null || status=$?

@@ -31,6 +31,11 @@ TEST(CommandLineTest, AcceptsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--seed=7"}).seed, 7u);
   EXPECT_EQ(ParseCommandLine({"--seed", "18446744073709551615"}).seed, 18446744073709551615u);
   EXPECT_EQ(ParseCommandLine({"--seed", "0"}).seed, 0u);
+
+  EXPECT_EQ(plain.level, Level::kNormal);
+  EXPECT_EQ(ParseCommandLine({"--level", "easy"}).level, Level::kEasy);
+  EXPECT_EQ(ParseCommandLine({"--level=hard"}).level, Level::kHard);
+  EXPECT_EQ(ParseCommandLine({"--level", "hard", "--level", "normal"}).level, Level::kNormal);
 }
 
 TEST(CommandLineTest, HelpAndVersionWinOverARun) {
@@ -43,6 +48,7 @@ TEST(CommandLineTest, HelpAndVersionWinOverARun) {
   EXPECT_NE(UsageText().find("--terminal-colors"), std::string::npos);
   EXPECT_NE(UsageText().find("--fast"), std::string::npos);
   EXPECT_NE(UsageText().find("--four-color"), std::string::npos);
+  EXPECT_NE(UsageText().find("--level L"), std::string::npos);
   EXPECT_EQ(VersionText(), std::string("torvel ") + TORVEL_VERSION + "\n");
 }
 
@@ -70,6 +76,11 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowWithOneLineNamingIt) {
       // Control characters never reach the terminal from the message.
       {{"--\x1b]0;x\x07"}, "'--?]0;x?'"},
       {{"--seed", "1\n2"}, "'1?2'"},
+      {{"--level"}, "--level"},
+      {{"--level", "Hard"}, "'Hard'"},
+      {{"--level", "moeilijk"}, "'moeilijk'"},
+      {{"--level="}, "''"},
+      {{"--level", "\x1b[2J"}, "'?[2J'"},
   };
   for (const auto& c : cases) {
     const auto line = ParseCommandLine(c.args);

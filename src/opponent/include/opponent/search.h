@@ -54,7 +54,7 @@ struct SearchChoice {
 };
 
 struct SearchBudget {
-  int playouts = 1400;  // spread over the options, each option played on the same deals
+  int playouts = 3500;  // spread over the options, each option played on the same deals
   int max_moves = 160;  // a playout that lasts longer counts as half a win
 };
 

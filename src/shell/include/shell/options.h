@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "display/game.h"
+
 namespace torvel {
 
 struct CommandLine {
@@ -18,7 +20,8 @@ struct CommandLine {
   bool fast = false;             // the computer's pauses and flashes at half length
   bool four_color = false;       // each suit in a colour of its own
   std::optional<std::uint64_t> seed;
-  std::string error;  // one line naming the problem when action is kError
+  Level level = Level::kNormal;  // --level easy|normal|hard
+  std::string error;             // one line naming the problem when action is kError
 };
 
 // Exit status of a run that stops at the command line: 0 for help and version, 2 for an error.
