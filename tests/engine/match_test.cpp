@@ -302,6 +302,37 @@ TEST(Match, HumanStartsTheFirstRoundAndTheLoserTheNext) {
   }
 }
 
+// Whole matches at every level: the rounds end, the pack stays whole at every move, and the
+// computer of each level wins some rounds and loses some against a player by the rules.
+TEST(Match, EveryLevelPlaysWholeMatches) {
+  constexpr int kRounds = 12;
+  for (const Level level : {Level::kEasy, Level::kNormal, Level::kHard}) {
+    EngineGame m(false, 11);
+    m.game.opt.level = level;
+    int asks_this_round = 0;
+    m.fallback = [&]() -> Key {
+      if (m.ConfirmShown()) return Key::Char('J');
+      if (++asks_this_round > 5000) {
+        ADD_FAILURE() << "a round at level " << static_cast<int>(level) << " did not end";
+        return kKeyEsc;
+      }
+      if (m.RoundOver()) {
+        asks_this_round = 0;
+        return m.s().HumanScore + m.s().ComputerScore == kRounds ? kKeyEsc : kKeySpace;
+      }
+      return m.LegalKey();
+    };
+    m.Run();
+    EXPECT_EQ(m.s().HumanScore + m.s().ComputerScore, kRounds) << static_cast<int>(level);
+    EXPECT_GT(m.s().ComputerScore, 0) << static_cast<int>(level);
+    EXPECT_GT(m.s().HumanScore, 0) << static_cast<int>(level);
+    ASSERT_GT(m.move_starts.size(), 100u);
+    for (const GameState& s : m.move_starts) {
+      ASSERT_EQ(RoundInvariantError(s), "") << "level " << static_cast<int>(level);
+    }
+  }
+}
+
 // The abort from every place that asks for the confirmation: each returns from the match with
 // AbortFlag set, the game left as it was, and no further move.
 TEST(Abort, DuringTheKeyDrainBeforeTheDeal) {
