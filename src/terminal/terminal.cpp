@@ -86,7 +86,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error,
   if (!error.empty()) return nullptr;
   auto signals = std::make_unique<SignalGuard>();
   if (!signals->Installed()) {
-    error = "torvel: " + std::string(std::strerror(errno));
+    error = FailureMessage("het maken van de wekpijp voor de signalen", errno);
     return nullptr;
   }
   // The set-up reads the terminfo entry, the only read a good start pays for; newterm reports a

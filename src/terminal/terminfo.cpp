@@ -1,6 +1,7 @@
 #include "terminal/terminfo.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <term.h>
 #include <unistd.h>
 // The terminfo header names every capability as a macro; these two clash with ordinary words.
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -33,6 +35,16 @@ std::string CheckTerminal() {
     return "torvel: de invoer en de uitvoer moeten een terminal zijn; start het spel in een "
            "terminalvenster.";
   }
+  // A terminal opened the wrong way round would let the game play blind or hang up at the first
+  // key.
+  if ((fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+    return "torvel: de invoer is een terminal die alleen voor schrijven is geopend, dus het spel "
+           "kan geen toetsen lezen.";
+  }
+  if ((fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    return "torvel: de uitvoer is een terminal die alleen voor lezen is geopend, dus het spel kan "
+           "niets laten zien.";
+  }
   const char* term = std::getenv("TERM");
   if (term == nullptr || term[0] == '\0')
     return "torvel: de omgevingsvariabele TERM is niet gezet, dus het terminaltype is onbekend.";
@@ -44,7 +56,28 @@ std::string UnknownTerm(const char* term) {
   return "torvel: het terminaltype '" + ShownTerm(term) + "' is onbekend.";
 }
 
+std::string FailureMessage(std::string_view what, int error) {
+  std::string message = "torvel: ";
+  message += what;
+  message += " is mislukt: ";
+  if (error == EMFILE || error == ENFILE) {
+    message += "er zijn te weinig bestandsdescriptors vrij (ulimit -n).";
+  } else {
+    message += std::strerror(error);
+    message += '.';
+  }
+  return message;
+}
+
 std::string LookUpError(const char* term) {
+  // The entry could not even be opened when no descriptor is left for it; ncurses then calls the
+  // type unknown.
+  const int probe = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (probe < 0 && (errno == EMFILE || errno == ENFILE)) {
+    return FailureMessage("het lezen van de terminfo-beschrijving van '" + ShownTerm(term) + "'",
+                          errno);
+  }
+  if (probe >= 0) close(probe);
   // Only a failed set-up comes here, so reading the entry once more costs the start nothing; the
   // lookup's own status tells a missing database from an unknown type.
   int status = 0;

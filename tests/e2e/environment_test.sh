@@ -42,6 +42,31 @@ capture | grep -qF "xxxxxxx...' is onbeke" || fail "a 5000-character TERM got th
 capture | grep -q "terminfo" && fail "a 5000-character TERM was called a missing database"
 cleanup
 
+# A terminal opened the wrong way round, or too few descriptors left for the pipe that wakes the
+# game or for the terminfo entry: a Dutch line that says what failed, and the terminal untouched.
+# How the game is started, what the message must hold.
+while IFS='|' read -r how expected; do
+  start_command 80 25 "$how"
+  [[ $(wait_exit 5) == 1 ]] || fail "$how: exit status $(wait_exit 1), not 1"
+  # The message may wrap in the pane: its lines are read joined.
+  "${TMUX_CMD[@]}" capture-pane -p -J -t "$SESSION" | grep -qF -- "$expected" ||
+    fail "$how: no message '$expected'"
+  capture | grep -q 'TTY:same' || fail "$how: the terminal modes were changed"
+  cleanup
+done <<TABLE
+$GAME --mute 1</dev/tty|de uitvoer is een terminal die alleen voor lezen is geopend
+$GAME --mute 0>/dev/tty|de invoer is een terminal die alleen voor schrijven is geopend
+(ulimit -n 4; exec $GAME --mute)|torvel: het maken van de wekpijp voor de signalen is mislukt: er zijn te weinig bestandsdescriptors vrij (ulimit -n).
+(ulimit -n 5; exec $GAME --mute)|torvel: het maken van de wekpijp voor de signalen is mislukt: er zijn te weinig
+(ulimit -n 6; exec $GAME --mute)|torvel: het lezen van de terminfo-beschrijving van 'tmux-256color' is mislukt: er zijn te weinig
+TABLE
+# With one more the game plays.
+start_command 80 25 "(ulimit -n 7; exec $GAME --mute)"
+wait_for "$MENU"
+keys 9
+[[ $(wait_exit 3) == 0 ]] || fail "the run with 7 descriptors did not end cleanly"
+cleanup
+
 # Standard descriptors closed at the start are opened on /dev/null before anything else, so the
 # wake pipe takes none of them and the idle game sleeps.
 start_command 80 25 "$GAME --mute 2>&-"

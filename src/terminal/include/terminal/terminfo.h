@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "terminal/look.h"
 
@@ -34,6 +35,8 @@ std::string CheckTerminal();
 std::string LookUpError(const char* term);
 // ... the entry now current cannot move the cursor ("" when it can).
 std::string AddressError(const char* term);
+// "torvel: <what> is mislukt: " and why, in Dutch where descriptors ran out (errno `error`).
+std::string FailureMessage(std::string_view what, int error);
 // The message for a terminal type terminfo does not know.
 std::string UnknownTerm(const char* term);
 // The terminal type as a message shows it: cleaned of control characters, which would act on the
