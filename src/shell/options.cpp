@@ -22,7 +22,10 @@ CommandLine Error(std::string message) {
 // into the command line) would reach the terminal as commands, so they show as '?', and a long
 // one is cut as the terminal type is.
 std::string Shown(std::string_view arg) {
-  return "'" + ShownInMessage(arg) + "'";
+  std::string shown = "'";
+  shown += ShownInMessage(arg);
+  shown += '\'';
+  return shown;
 }
 
 // A whole number of 0 or more that fits the seed, written in decimal digits only.

@@ -24,7 +24,8 @@ std::string CardText(int suit, int rank) {
 std::string HandText(const GameState& s, int player) {
   std::string out;
   for (int i = 1; i <= s.HandCount(player); ++i) {
-    out += (i > 1 ? " " : "") + CardText(s.HandSuit(player, i), s.HandRank(player, i));
+    if (i > 1) out += ' ';
+    out += CardText(s.HandSuit(player, i), s.HandRank(player, i));
   }
   return out;
 }

@@ -101,9 +101,8 @@ Watched WatchMatch(std::uint64_t seed, int rounds, bool monochrome = false) {
       const std::string box = FormatNumber(s.PenaltyCount, 2) + " pakken ";
       if (m.Text(kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxWidth) != box ||
           m.Attr(kPenaltyBoxRow, kPenaltyBoxColumn) != Attr(15, 4)) {
-        w.penalty_box_faults.push_back("'" +
-                                       m.Text(kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxWidth) +
-                                       "' for " + std::to_string(s.PenaltyCount) + " cards");
+        w.penalty_box_faults.push_back(m.Text(kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxWidth) +
+                                       " for " + std::to_string(s.PenaltyCount) + " cards");
       }
     }
     return m.LegalKey();

@@ -293,11 +293,20 @@ TEST(ComputerTurn, MovesAreReproducibleFromTheGeneratorState) {
       ComputerTurn(t.game);
       // The card laid, the hand kept, the tones with their times and the flash in row 5.
       move = Name({t.s().OpenSuit, t.s().OpenRank});
-      for (Card c : ComputerHand(t.s())) move += "|" + Name(c);
-      for (const auto& tone : t.backend.Tones()) {
-        move += "|" + std::to_string(tone.hz) + "@" + std::to_string(tone.at_ms);
+      for (Card c : ComputerHand(t.s())) {
+        move += '|';
+        move += Name(c);
       }
-      for (const Screen& frame : t.backend.frames) move += "\n" + frame.RowText(5);
+      for (const auto& tone : t.backend.Tones()) {
+        move += '|';
+        move += std::to_string(tone.hz);
+        move += '@';
+        move += std::to_string(tone.at_ms);
+      }
+      for (const Screen& frame : t.backend.frames) {
+        move += '\n';
+        move += frame.RowText(5);
+      }
     }
     EXPECT_EQ(moves[0], moves[1]) << "seed " << seed;
     first_moves.push_back(moves[0].substr(0, moves[0].find('|')));

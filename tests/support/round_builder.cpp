@@ -14,7 +14,14 @@ std::string Name(Card c) {
   static const char* const kRanks[] = {"?", "2",  "3", "4", "5", "6", "7",    "8",
                                        "9", "10", "J", "Q", "K", "A", "joker"};
   const bool ok = c.suit >= 1 && c.suit <= 4 && c.rank >= 1 && c.rank <= 13;
-  if (!ok) return "(" + std::to_string(c.suit) + "," + std::to_string(c.rank) + ")";
+  if (!ok) {
+    std::string shown = "(";
+    shown += std::to_string(c.suit);
+    shown += ',';
+    shown += std::to_string(c.rank);
+    shown += ')';
+    return shown;
+  }
   return std::string(kRanks[c.rank]) + " of " + kSuits[c.suit];
 }
 
