@@ -127,11 +127,15 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   typeahead(-1);
   curs_set(0);
   // Flow control would freeze the screen on Ctrl-S, and literal-next would swallow a key. A
-  // newline sent as it is moves the cursor one row down: the cheapest move there is.
+  // newline sent as it is moves the cursor one row down: the cheapest move there is. A terminal
+  // that is not the program's controlling one sends it no signals (or sends them to another
+  // session): there Ctrl-C and Ctrl-\ come in as bytes, and ReadInput acts on them.
+  const pid_t session = tcgetsid(STDIN_FILENO);
+  keys_signal_ = session == -1 || session != getsid(0);
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | (keys_signal_ ? ISIG : 0));
     modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
@@ -319,13 +323,26 @@ void TerminalBackend::ReadInput(int wait_ms, bool keep) {
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
-      if (keep) decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), SteadyMs());
+      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+      if (keys_signal_) RaiseKeySignals(bytes);
+      if (keep) decoder_.Feed(bytes, SteadyMs());
       return;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw TerminalExit{SIGHUP};
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     // The terminal went away: end now rather than poll a dead line for ever.
     throw TerminalExit{SIGHUP};
+  }
+}
+
+void TerminalBackend::RaiseKeySignals(std::string_view bytes) {
+  // What the terminal's own driver would have done: the first of them ends the program as its
+  // signal does, through the same handler.
+  for (const char byte : bytes) {
+    if (byte == '\x03' || byte == '\x1c') {
+      raise(byte == '\x03' ? SIGINT : SIGQUIT);
+      return;
+    }
   }
 }
 

@@ -46,6 +46,35 @@ keys C-c
 expect_restored
 cleanup
 
+# A terminal that is not the game's controlling one (the game in a session of its own): the
+# terminal sends it no signals, so Ctrl-C and Ctrl-\ are read as the keys they are and end it as
+# their signals would, in the menu, in a match and while the too-small message stands. The
+# game's exit status comes through setsid.
+GAME=$(printf '%q' "$TORVEL_BIN")
+while read -r size key status wait_text; do
+  start_command ${size/x/ } "setsid -w $GAME --mute --seed 5"
+  wait_for "$wait_text"
+  [[ $(ps -o tty= -p "$(pgrep -f -- "$TORVEL_BIN --mute --seed 5" | head -1)") == "?" ]] ||
+    fail "the game has a controlling terminal"
+  keys "$key"
+  got=$(wait_exit 3)
+  [[ $got == "$status" ]] || fail "$key without a controlling terminal ($size) ended with $got, not $status"
+  expect_restored
+  cleanup
+done <<'TABLE'
+80x25 C-c 130 Kies een mogelijkheid
+80x25 C-\ 131 Kies een mogelijkheid
+60x20 C-c 130 te klein
+TABLE
+start_command 80 25 "setsid -w $GAME --mute --seed 5"
+wait_for "$MENU"
+keys 1
+wait_for "SPELER :"
+keys C-c
+[[ $(wait_exit 3) == 130 ]] || fail "Ctrl-C during a match without a controlling terminal"
+expect_restored
+cleanup
+
 # Ctrl-Z under a shell with job control: the terminal is given back while the game is stopped,
 # and `fg` brings the whole screen back.
 "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/backend.h"
@@ -93,12 +94,15 @@ class TerminalBackend : public Backend {
   // input holds to the decoder, or drops it unless `keep`. Throws TerminalExit when the
   // terminal has gone away.
   void ReadInput(int wait_ms, bool keep = true);
+  // Raises SIGINT for a Ctrl-C among `bytes`, SIGQUIT for a Ctrl-\ (keys_signal_ only).
+  void RaiseKeySignals(std::string_view bytes);
   std::int64_t SteadyMs() const;
 
   std::unique_ptr<SignalGuard> signals_;
   void* screen_;  // the curses SCREEN
   bool active_ = true;
-  bool mouse_ = false;  // the terminal reports the mouse while the game holds it
+  bool mouse_ = false;        // the terminal reports the mouse while the game holds it
+  bool keys_signal_ = false;  // not the controlling terminal: Ctrl-C and Ctrl-\ come as bytes
   ColourMode colour_mode_ = ColourMode::kMono;
   ColourMode terminal_colours_ = ColourMode::kMono;
   KeyDecoder decoder_;
