@@ -1,9 +1,9 @@
 #include "terminal/key_decoder.h"
 
-#include <array>
 #include <charconv>
 
 #include "console/cp437.h"
+#include "mouse_report.h"
 
 namespace torvel {
 namespace {
@@ -119,45 +119,6 @@ bool IsFinalByte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
-// What a button code of a press report means to the game: the left button or a wheel step,
-// with or without Shift, Alt or Ctrl. Drags, other buttons and (in the old form, code 3)
-// releases mean nothing.
-std::optional<MouseKind> PressKind(int button) {
-  constexpr int kModifiers = 4 | 8 | 16;
-  switch (button & ~kModifiers) {
-    case 0:
-      return MouseKind::kLeftPress;
-    case 64:
-      return MouseKind::kWheelUp;
-    case 65:
-      return MouseKind::kWheelDown;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The decimal numbers of "b;x;y", exactly three of them, or nothing.
-std::optional<std::array<int, 3>> ThreeNumbers(std::string_view text) {
-  std::array<int, 3> numbers{};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const auto end = i + 1 < numbers.size() ? text.find(';') : text.size();
-    // Digits only: no sign, no empty number.
-    if (end == std::string_view::npos || end == 0 || text[0] < '0' || text[0] > '9')
-      return std::nullopt;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, numbers[i]);
-    if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
-    text.remove_prefix(i + 1 < numbers.size() ? end + 1 : end);
-  }
-  return numbers;
-}
-
-// The event of a press at terminal column `x`, row `y`, if the game has a use for it.
-std::optional<MouseEvent> PressAt(int button, int x, int y) {
-  const auto kind = PressKind(button);
-  if (!kind || x < 1 || y < 1 || x > kMaxMouseCell || y > kMaxMouseCell) return std::nullopt;
-  return MouseEvent{*kind, y, x};
-}
-
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
@@ -191,7 +152,7 @@ void KeyDecoder::Feed(std::uint8_t byte, std::int64_t now_ms) {
       AddParam(byte);
       if (--pending_bytes_ == 0) {
         state_ = State::kGround;
-        LegacyMouse();
+        if (const auto event = LegacyMouseReport(Params())) Emit(Key::Mouse(*event));
       }
       return;
     case State::kSkip:
@@ -331,25 +292,10 @@ void KeyDecoder::Csi(std::uint8_t byte, std::int64_t now_ms) {
   }
 }
 
-void KeyDecoder::LegacyMouse() {
-  // Each of the three bytes is its value plus 32.
-  auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(params_[i]) - 32; };
-  if (const auto event = PressAt(value(0), value(1), value(2))) Emit(Key::Mouse(*event));
-}
-
-void KeyDecoder::SgrMouse(char final_byte) {
-  // "<b;x;y" then M for a press; m, a release, means nothing.
-  if (final_byte != 'M') return;
-  const auto numbers = ThreeNumbers(Params().substr(1));
-  if (!numbers) return;
-  if (const auto event = PressAt((*numbers)[0], (*numbers)[1], (*numbers)[2]))
-    Emit(Key::Mouse(*event));
-}
-
 void KeyDecoder::DispatchCsi(char final_byte) {
   const char lead = params_size_ == 0 ? '\0' : params_[0];
   if (lead == '<' && (final_byte == 'M' || final_byte == 'm')) {
-    SgrMouse(final_byte);
+    if (const auto event = SgrMouseReport(Params(), final_byte)) Emit(Key::Mouse(*event));
     return;
   }
   // Other private sequences (terminal replies) and focus and paste markers mean nothing to the

@@ -89,9 +89,6 @@ class KeyDecoder {
   void Escape(std::uint8_t byte, std::int64_t now_ms);
   void String(std::uint8_t byte, std::int64_t now_ms);
   void DispatchCsi(char final_byte);
-  // The mouse reports: the old form's three bytes in params_, and "<b;x;y" with M or m.
-  void LegacyMouse();
-  void SgrMouse(char final_byte);
   // Whether the control sequence under way is an SGR mouse report: one cut short or grown too
   // long is dropped without a key, as a report the game has no use for is.
   bool MouseUnderWay() const { return params_size_ != 0 && params_[0] == '<'; }
