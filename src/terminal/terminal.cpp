@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include "console/clock.h"
@@ -44,37 +43,16 @@ const char* Term() {
   return std::getenv("TERM");
 }
 
-// An environment variable set for a while and then put back as it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name); old != nullptr) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // ncurses only sets the terminal up: the screen writer draws alone and measures the real window
 // itself (TakeNewSize). So ncurses' own screens get the game's size whatever the entry says (an
 // entry without lines# and cols#, as the Linux console's, would fail the set-up; one with
-// lines#10000 would take gigabytes) or LINES and COLUMNS say, which ncurses reads last. The
-// program has no other thread yet, so the environment may change.
+// lines#10000 would take gigabytes) or LINES and COLUMNS say, which ncurses reads last: at the
+// set-up and again each time it takes the terminal back after a stop. They keep the game's size
+// for the whole run; the program has no other thread yet, and starts no other program.
 SCREEN* NewScreenOfFixedSize() {
   use_env(TRUE);
-  const ScopedVariable lines("LINES", "25");
-  const ScopedVariable columns("COLUMNS", "80");
+  setenv("LINES", "25", 1);
+  setenv("COLUMNS", "80", 1);
   return newterm(Term(), stdout, stdin);
 }
 

@@ -339,6 +339,28 @@ hostile_entry() {
   tic -x -o "$TERMINFO_DIR" "$TERMINFO_DIR/hostile.src" || fail "tic could not compile the entry"
 }
 
+# run_hostile_continue: ncurses looks at the size again whenever it takes the terminal back
+# (after a stop, here after a continue): still not the entry's nor LINES and COLUMNS'. Without a
+# limit on the address space, so that a screen of that size would show in the peak memory.
+run_hostile_continue() {
+  local pid tty peak
+  echo "== a continue under the huge entry, LINES=COLUMNS=2000"
+  start 80 25 TERM=torvel-hostile TERMINFO="$TERMINFO_DIR" LINES=2000 COLUMNS=2000 -- --mute
+  wait_for "Kies een mogelijkheid" 10
+  pid=$(game_pid)
+  tty=$("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_tty}')
+  printf '\e[H\e[2Jwhat the shell left' >"$tty"
+  kill -CONT "$pid"
+  wait_gone "what the shell left"
+  wait_for "Kies een mogelijkheid"
+  peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  # A 2000 x 2000 screen of ncurses' takes over 300 MB; the game with a sanitizer far less.
+  ((peak < 200000)) || fail "peak memory ${peak} kB after the continue"
+  keys 9
+  expect_restored
+  cleanup
+}
+
 # The entries without a size: each starts, shows the menu and ends by "9".
 run_sizeless_entries() {
   local term
@@ -371,6 +393,7 @@ case $variant in
     run_under "an entry of 32767 x 32767, LINES and COLUMNS as large" palette \
       TERM=torvel-hostile TERMINFO="$TERMINFO_DIR" LINES=32767 COLUMNS=32767
     ulimit -S -v unlimited
+    run_hostile_continue
     ;;&
   terminal-colors | all)
     RUN_ARGS=(--terminal-colors)
