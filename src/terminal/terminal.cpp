@@ -24,6 +24,9 @@
 namespace torvel {
 namespace {
 
+// How long the exit waits for the release of the click that ended the game.
+constexpr int kReleaseWaitMs = 250;
+
 // How long, once an exit is under way, one Send waits for a terminal that takes nothing.
 constexpr int kExitSendMs = 100;
 
@@ -152,12 +155,35 @@ void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
   signals_->SetTaken(false);
-  if (mouse_) Send(std::string(kMouseOff));
+  if (mouse_) {
+    Send(std::string(kMouseOff));
+    ReadAwayRelease();
+  }
   Send(writer_.Reset());
   endwin();
   std::fflush(stdout);
+  // Keys typed for the game are not the shell's: the last of a report would run as a command.
+  tcflush(STDIN_FILENO, TCIFLUSH);
   delscreen(static_cast<SCREEN*>(screen_));
   signals_.reset();
+}
+
+void TerminalBackend::ReadAwayRelease() {
+  // A click that ended the game still has its release to come, reported or not now that the
+  // reports are off; it is read away, but no terminal keeps the exit waiting for long.
+  const std::int64_t give_up = SteadyMs() + kReleaseWaitMs;
+  while (buttons_.Held()) {
+    const std::int64_t left = give_up - SteadyMs();
+    if (left <= 0) return;
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (input.revents & POLLIN) == 0) return;
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return;
+    buttons_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
 }
 
 std::int64_t TerminalBackend::SteadyMs() const {
@@ -303,6 +329,7 @@ void TerminalBackend::ReadInput(int wait_ms, bool keep) {
     if (n > 0) {
       const std::string_view bytes(buffer, static_cast<std::size_t>(n));
       if (keys_signal_) RaiseKeySignals(bytes);
+      if (mouse_) buttons_.Feed(bytes);
       if (keep) decoder_.Feed(bytes, SteadyMs());
       return;
     }

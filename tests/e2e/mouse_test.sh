@@ -161,6 +161,24 @@ case $VARIANT in
     shell_again() { [[ $("${TMUX_CMD[@]}" display-message -p -t "$SESSION" '#{pane_current_command}') == bash ]]; }
     wait_until "the shell to have the terminal again" shell_again
     modes_are 0000 || fail "mouse reporting on after the exit: $(mouse_modes)"
+    # Nothing of the click reaches the shell: its prompt stands empty, whether the release came
+    # with the press, after the reports were switched off, or not at all.
+    prompt_empty() {
+      wait_stable >/dev/null
+      [[ $(capture | grep 'prompt>' | tail -1 | sed 's/ *$//') == "prompt>" ]] ||
+        fail "the shell got input after the click $1: $(capture | grep 'prompt>' | tail -1)"
+    }
+    prompt_empty "on 9"
+    for release in late never; do
+      keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
+      wait_for "$MENU"
+      wait_until "mouse reporting switched on" modes_are 1001
+      report 0 17 35 M
+      wait_until "mouse reporting switched off by the exit" modes_are 0000
+      [[ $release == late ]] && report 0 17 35 m
+      wait_until "the shell to have the terminal again" shell_again
+      prompt_empty "released $release"
+    done
     ;;
   *) fail "unknown variant $VARIANT" ;;
 esac

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "support/key_print.h"
+#include "terminal/button_watch.h"
 
 namespace torvel {
 namespace {
@@ -134,6 +137,39 @@ TEST(ModelKey, MovesMouseEventsAndLeavesKeysAlone) {
       EXPECT_TRUE(ModelKey(moved, layout));
       EXPECT_EQ(moved, key);
     }
+  }
+}
+
+// A press is held until its release; wheel steps and motion have none to wait for. The reports
+// may come split anywhere and among keys.
+TEST(ButtonWatch, AButtonIsHeldFromItsPressToItsRelease) {
+  struct Case {
+    std::vector<std::string> reads;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {{}, false},
+      {{"\x1b[<0;33;17M"}, true},
+      {{"\x1b[<0;33;17M\x1b[<0;33;17m"}, false},
+      {{"\x1b[<0;33;17M", "x\x1b[<0;3", "3;17m"}, false},
+      {{"\x1b[<0;3", "3;17M"}, true},
+      {{"\x1b[<2;10;10M"}, true},    // the right button
+      {{"\x1b[<16;10;10M"}, true},   // Ctrl and the left button
+      {{"\x1b[<64;10;10M"}, false},  // a wheel step
+      {{"\x1b[<65;10;10M"}, false},
+      {{"\x1b[<32;10;10M"}, false},   // motion with the button down, after a release
+      {{"a\x1b\x1b[<0;1;1M"}, true},  // behind a lone Esc
+      {{"\x1b[0;1;1M"}, false},       // not an SGR report
+      {{"\x1b[<0;1;1M", "\x1b[A\x1b[<0;1;1m"}, false},
+  };
+  for (const Case& c : cases) {
+    ButtonWatch watch;
+    std::string all;
+    for (const auto& bytes : c.reads) {
+      watch.Feed(bytes);
+      all += bytes;
+    }
+    EXPECT_EQ(watch.Held(), c.held) << Printable(all);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "terminal/button_watch.h"
 #include "terminal/emergency_reset.h"
 #include "terminal/key_decoder.h"
 #include "terminal/layout.h"
@@ -96,6 +97,8 @@ class TerminalBackend : public Backend {
   void ReadInput(int wait_ms, bool keep = true);
   // Raises SIGINT for a Ctrl-C among `bytes`, SIGQUIT for a Ctrl-\ (keys_signal_ only).
   void RaiseKeySignals(std::string_view bytes);
+  // Reads away what stdin holds until a held button's release came or a short while passed.
+  void ReadAwayRelease();
   std::int64_t SteadyMs() const;
 
   std::unique_ptr<SignalGuard> signals_;
@@ -106,6 +109,7 @@ class TerminalBackend : public Backend {
   ColourMode colour_mode_ = ColourMode::kMono;
   ColourMode terminal_colours_ = ColourMode::kMono;
   KeyDecoder decoder_;
+  ButtonWatch buttons_;  // whether the last mouse press still has its release to come
   std::vector<Glyph> glyphs_;
   ScreenCells model_{};
   std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
