@@ -79,15 +79,15 @@ CardPicture MakeFace(int suit, int rank, std::uint8_t symbol, std::uint8_t ink) 
 // making one cost a third of drawing it.
 const CardPicture& PackFace(const Game& g, int suit, int rank, std::uint8_t ink) {
   struct Made {
-    std::uint64_t key = 0;  // CardFaceKey of the picture; 0: not made yet
+    std::uint64_t stamp = 0;  // CardFaceStamp of the picture; 0: not made yet
     CardPicture picture;
   };
   static std::array<Made, static_cast<std::size_t>(kJokerSuit * kJokerRank)> made;
   Made& face = made[static_cast<std::size_t>((suit - 1) * kJokerRank + rank - 1)];
-  const std::uint64_t key = CardFaceKey(g, suit, rank);
-  if (face.key != key) {
+  const std::uint64_t stamp = CardFaceStamp(g, suit, rank);
+  if (face.stamp != stamp) {
     face.picture = MakeFace(suit, rank, g.s.SuitSymbol(suit), ink);
-    face.key = key;
+    face.stamp = stamp;
   }
   return face.picture;
 }
@@ -142,7 +142,7 @@ void PassOverEmptyPlace(Game& g) {
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
-std::uint64_t EmptyPlaceKey(const Game& g) {
+std::uint64_t EmptyPlaceStamp(const Game& g) {
   const std::uint64_t table = MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
   return 1 | table << 8;
 }

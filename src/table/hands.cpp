@@ -43,18 +43,19 @@ void DrawRow(Game& g, PlaceNotes& notes, int p) {
   const auto& s = g.s;
   const std::uint32_t changed = notes.ChangedBlocks(HandRow(p), HandRow(p) + kCardRows - 1);
   // The same for every empty slot of the row, and for every back: worked out once.
-  const std::uint64_t empty_key = EmptyPlaceKey(g);
-  const std::uint64_t back_key = CardBackKey();
+  const std::uint64_t empty_stamp = EmptyPlaceStamp(g);
+  const std::uint64_t back_stamp = CardBackStamp();
   const int first = p == COMPUTER ? 1 : s.ScrollOffset;  // the hand position slot 1 shows
   const int count = s.HandCount(p);
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int i = first + slot - 1;
     const bool empty = i > count;
-    const std::uint64_t key = empty           ? empty_key
-                              : p == COMPUTER ? back_key
-                                              : CardFaceKey(g, s.HandSuit(p, i), s.HandRank(p, i));
+    const std::uint64_t stamp = empty ? empty_stamp
+                                : p == COMPUTER
+                                    ? back_stamp
+                                    : CardFaceStamp(g, s.HandSuit(p, i), s.HandRank(p, i));
     const int place = (p - 1) * kSlots + slot - 1;
-    if ((changed & kSlotBlocks[static_cast<std::size_t>(slot)]) == 0 && notes.Holds(place, key))
+    if ((changed & kSlotBlocks[static_cast<std::size_t>(slot)]) == 0 && notes.Holds(place, stamp))
       continue;
     LocateHidden(g, HandRow(p), SlotColumn(slot));
     if (empty) {
@@ -64,7 +65,7 @@ void DrawRow(Game& g, PlaceNotes& notes, int p) {
     } else {
       DrawCardFace(g, s.HandSuit(p, i), s.HandRank(p, i));
     }
-    notes.Note(place, key);
+    notes.Note(place, stamp);
   }
 }
 
@@ -108,7 +109,7 @@ void DrawHumanArrows(Game& g, bool left, bool right) {
   PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, left ? "<" : " ");
 }
 
-// The places of the table's notes besides the 18 slots (0-17), with their keys: the kind in
+// The places of the table's notes besides the 18 slots (0-17), with their stamps: the kind in
 // the low byte, then what the cells are made of.
 enum ExtraPlace {
   kSuitBoxPlace = 2 * kSlots,
@@ -123,7 +124,7 @@ std::uint64_t TableInk(const Game& g) {
   return MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
 }
 
-std::uint64_t SuitBoxKey(const Game& g) {
+std::uint64_t SuitBoxStamp(const Game& g) {
   const int suit = g.s.SuitRequested;
   if (suit == 0) return 2 | TableInk(g) << 8;
   return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
@@ -131,21 +132,21 @@ std::uint64_t SuitBoxKey(const Game& g) {
          static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 32;
 }
 
-std::uint64_t PenaltyBoxKey(const Game& g) {
+std::uint64_t PenaltyBoxStamp(const Game& g) {
   if (g.s.PenaltyCount <= 0) return 2 | TableInk(g) << 8;
   return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.PenaltyCount)) << 8 |
          static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
 }
 
-// `draw` draws place `place` over `areas`, unless it still shows `key`; whether it drew.
+// `draw` draws place `place` over `areas`, unless it still shows `stamp`; whether it drew.
 template <typename Draw>
 bool DrawPlace(PlaceNotes& notes, int place, std::initializer_list<CellArea> areas,
-               std::uint64_t key, const Draw& draw) {
-  if (notes.Holds(place, key) &&
+               std::uint64_t stamp, const Draw& draw) {
+  if (notes.Holds(place, stamp) &&
       std::all_of(areas.begin(), areas.end(), [&](const CellArea& a) { return notes.Intact(a); }))
     return false;
   draw();
-  notes.Note(place, key);
+  notes.Note(place, stamp);
   return true;
 }
 
@@ -166,11 +167,11 @@ void DrawHands(Game& g) {
   DrawRow(g, notes, HUMAN);
   DrawPlace(notes, kSuitBoxPlace,
             {{kSuitBoxRow, kSuitBoxColumn, kSuitBoxRow + 2, kSuitBoxColumn + kSuitBoxWidth - 1}},
-            SuitBoxKey(g), [&g] { DrawSuitBox(g); });
+            SuitBoxStamp(g), [&g] { DrawSuitBox(g); });
   DrawPlace(notes, kPenaltyBoxPlace,
             {{kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxRow,
               kPenaltyBoxColumn + kPenaltyBoxWidth - 1}},
-            PenaltyBoxKey(g), [&g] { DrawPenaltyBox(g); });
+            PenaltyBoxStamp(g), [&g] { DrawPenaltyBox(g); });
   const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
   DrawPlace(notes, kComputerArrowPlace,
             {{kComputerArrowRow, kRightArrowColumn, kComputerArrowRow, kRightArrowColumn}},
@@ -186,7 +187,7 @@ void DrawHands(Game& g) {
                 TableInk(g) << 16,
             [&] { DrawHumanArrows(g, left, right); });
   DrawPlace(notes, kOpenCardPlace, {CardArea(kOpenCardRow, kOpenCardColumn)},
-            CardFaceKey(g, g.s.OpenSuit, g.s.OpenRank), [&g] {
+            CardFaceStamp(g, g.s.OpenSuit, g.s.OpenRank), [&g] {
               LocateHidden(g, kOpenCardRow, kOpenCardColumn);
               DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
             });
@@ -194,7 +195,7 @@ void DrawHands(Game& g) {
   LocateHidden(g, kPotRow, kPotColumn);
   const bool pot = g.s.PotSuit(1) > 0;
   const bool drawn = DrawPlace(notes, kPotPlace, {CardArea(kPotRow, kPotColumn)},
-                               pot ? CardBackKey() : EmptyPlaceKey(g),
+                               pot ? CardBackStamp() : EmptyPlaceStamp(g),
                                [&g, pot] { pot ? DrawCardBack(g) : EraseCard(g); });
   if (!drawn) pot ? PassOverCardBack(g) : PassOverEmptyPlace(g);
   notes.Seal();

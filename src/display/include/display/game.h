@@ -30,18 +30,18 @@ struct StartOptions {
   Level level = Level::kNormal;       // --level
 };
 
-// How many places the table keeps notes of (what each last showed), and those notes: the key of
+// How many places the table keeps notes of (what each last showed), and those notes: the stamp of
 // each place's picture, 0 for nothing drawn yet. They describe the console's screen, so they live
 // as long as the game on it; table/place_notes.h reads and writes them.
 inline constexpr int kNotedPlaces = 32;
-using PlaceKeys = std::array<std::uint64_t, kNotedPlaces>;
+using PlaceStamps = std::array<std::uint64_t, kNotedPlaces>;
 
 struct Game {
   explicit Game(Console& console, StartOptions options = {}) : con(console), opt(options) {}
   Console& con;
   StartOptions opt;
   GameState s;
-  PlaceKeys place_keys{};
+  PlaceStamps place_stamps{};
   // Called by the match loop at the start of every move, so tests and the fuzzer can check the
   // round's invariants between moves; empty in the program.
   std::function<void(const GameState&)> on_move_start;

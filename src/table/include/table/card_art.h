@@ -19,20 +19,20 @@ void PassOverEmptyPlace(Game& g);
 // The double-line frame over a drawn card, leaving its inside.
 void DrawSelectionFrame(Game& g);
 
-// What tells the pictures apart, for PlaceNotes: two pictures with the same key (never 0) have
-// the same cells. The kind of picture in the low byte, then what its cells are made of: for a
+// What tells the pictures apart, for PlaceNotes: two pictures with the same stamp (never 0)
+// have the same cells. The kind of picture in the low byte, then what its cells are made of: for a
 // face the suit's colour and symbol, read as DrawCardFace reads them. Defined here: the hands
-// ask for a key for every slot before every move.
-inline std::uint64_t CardFaceKey(const Game& g, int suit, int rank) {
+// ask for a stamp for every slot before every move.
+inline std::uint64_t CardFaceStamp(const Game& g, int suit, int rank) {
   return 3 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
          static_cast<std::uint64_t>(static_cast<std::uint16_t>(rank)) << 24 |
          static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.SuitColor(suit))) << 40 |
          static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 56;
 }
-constexpr std::uint64_t CardBackKey() {
+constexpr std::uint64_t CardBackStamp() {
   return 2;
 }
-std::uint64_t EmptyPlaceKey(const Game& g);
+std::uint64_t EmptyPlaceStamp(const Game& g);
 
 // A card place flashing `times` times at (row, column): `first()` drawn there, 0.1 s, `second()`
 // drawn there, 0.1 s, each pause `pace` times as long. A template, so that a flash costs no

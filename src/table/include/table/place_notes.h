@@ -14,7 +14,7 @@ namespace torvel {
 
 // One pass over places that never overlap one another, on the game's screen and with the notes
 // the game keeps between passes: for each place, either its cells are Intact and the place
-// Holds the key of what is to be drawn there, or the pass draws it and Notes the key; it ends
+// Holds the stamp of what is to be drawn there, or the pass draws it and Notes the stamp; it ends
 // with Seal. A note holds as long as no block of the screen (4 columns of a row) that its place
 // touches changes between the pass's Seal and the place's turn in the next pass: any write
 // there, by anyone, has the place drawn again. A place drawn earlier in the same pass may touch
@@ -24,7 +24,7 @@ class PlaceNotes {
   static constexpr int kPlaces = kNotedPlaces;
 
   // A pass begins.
-  explicit PlaceNotes(Game& g) : keys_(g.place_keys), con_(g.con) {}
+  explicit PlaceNotes(Game& g) : stamps_(g.place_stamps), con_(g.con) {}
   // The blocks of rows `first_row` to `last_row` that have changed since the last pass was
   // sealed, in one mask (as Screen::ChangedBlocks gives them): a place of those rows is intact
   // when it touches none of them.
@@ -41,23 +41,23 @@ class PlaceNotes {
     if (area.left < 1 || area.right > kColumns || area.left > area.right) return false;
     return (ChangedBlocks(area.top, area.bottom) & Screen::BlockMask(area.left, area.right)) == 0;
   }
-  // Whether place `place` was last drawn with `key` (never 0). It still shows that when its
+  // Whether place `place` was last drawn with `stamp` (never 0). It still shows that when its
   // cells are Intact.
-  TORVEL_NO_COVERAGE bool Holds(int place, std::uint64_t key) const {
+  TORVEL_NO_COVERAGE bool Holds(int place, std::uint64_t stamp) const {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
-    return place >= 0 && place < kPlaces && keys_[static_cast<std::size_t>(place)] == key;
+    return place >= 0 && place < kPlaces && stamps_[static_cast<std::size_t>(place)] == stamp;
   }
-  // Place `place` has just been drawn with what `key` stands for.
-  TORVEL_NO_COVERAGE void Note(int place, std::uint64_t key) {
+  // Place `place` has just been drawn with what `stamp` stands for.
+  TORVEL_NO_COVERAGE void Note(int place, std::uint64_t stamp) {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
-    if (place >= 0 && place < kPlaces) keys_[static_cast<std::size_t>(place)] = key;
+    if (place >= 0 && place < kPlaces) stamps_[static_cast<std::size_t>(place)] = stamp;
   }
-  // The pass is over: its places show their keys as the screen is now, and changes are counted
+  // The pass is over: its places show their stamps as the screen is now, and changes are counted
   // from here.
   void Seal() { con_.ForgetChangedBlocks(); }
 
  private:
-  PlaceKeys& keys_;
+  PlaceStamps& stamps_;
   Console& con_;
 };
 
