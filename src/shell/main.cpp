@@ -114,12 +114,7 @@ int main(int argc, char** argv) {
   // Loads nothing yet: the console begins the sound once the first screen is out, and the sound
   // libraries load in the background with their diagnostics kept off the terminal.
   const auto tones = torvel::OpenAudio(line.mute);
-  torvel::StartOptions options;
-  options.monochrome = torvel::WantsMonochrome(line, std::getenv("NO_COLOR"));
-  options.seed = line.seed;
-  options.fast = line.fast;
-  options.four_color = line.four_color;
-  options.level = line.level;
+  const torvel::StartOptions options = torvel::GameOptions(line, std::getenv("NO_COLOR"));
 
   int signal_number = 0;
   try {

@@ -119,6 +119,16 @@ bool WantsMonochrome(const CommandLine& line, const char* no_color) {
   return line.mono || (no_color != nullptr && no_color[0] != '\0');
 }
 
+StartOptions GameOptions(const CommandLine& line, const char* no_color) {
+  StartOptions options;
+  options.monochrome = WantsMonochrome(line, no_color);
+  options.seed = line.seed;
+  options.fast = line.fast;
+  options.four_color = line.four_color;
+  options.level = line.level;
+  return options;
+}
+
 std::string UsageText() {
   return "Gebruik: torvel [OPTIE]...\n"
          "Torvel: het kaartspel voor één speler tegen de computer, op een tekstscherm van\n"

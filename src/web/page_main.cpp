@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "record/game_state.h"
+#include "display/game.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "web/web_backend.h"
@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
     case torvel::CommandLine::Action::kRun:
       break;
   }
-  torvel::StartOptions options;
-  options.monochrome = torvel::WantsMonochrome(line, nullptr);
-  options.seed = line.seed;
+  const torvel::StartOptions options = torvel::GameOptions(line, nullptr);
   torvel::WebBackend web(line.mute, !line.no_mouse);
   for (;;) {
     {

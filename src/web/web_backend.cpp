@@ -15,7 +15,7 @@ EM_JS(double, torvel_page_now_ms, (), { return torvelPage.nowMs(); });
 EM_ASYNC_JS(void, torvel_page_wait, (int ms, int for_key),
             { await torvelPage.wait(ms, !!for_key); });
 EM_ASYNC_JS(void, torvel_page_await_restart, (), { await torvelPage.awaitRestart(); });
-EM_JS(void, torvel_page_tone, (int hz, int ticks, int click),
+EM_JS(void, torvel_page_tone, (int hz, double ticks, int click),
       { torvelPage.tone(hz, ticks, !!click); });
 EM_JS(void, torvel_page_set_monochrome, (int monochrome),
       { torvelPage.setMonochrome(!!monochrome); });
@@ -23,17 +23,17 @@ EM_JS(void, torvel_page_set_mouse, (int mouse), { torvelPage.setMouse(!!mouse); 
 
 namespace torvel {
 
-std::string PageKey(int code) {
-  if (code < 0) return {};
-  if (code < kPageExtended) return std::string(1, static_cast<char>(code));
-  if (code < kPageChar) return ExtendedKey(code - kPageExtended);
+Key PageKey(int code) {
+  if (code < 0) return kNoKey;
+  if (code < kPageExtended) return Key::Char(static_cast<std::uint8_t>(code));
+  if (code < kPageChar) return Key::Scan(static_cast<std::uint8_t>(code - kPageExtended));
   if (code < kPageMouse) {
     // As the terminal's decoder takes a typed character: its CP437 code, or a key that clicks.
     const auto cp = static_cast<char32_t>(code - kPageChar);
-    return HasCp437(cp) ? std::string(1, static_cast<char>(UnicodeToCp437(cp))) : ExtendedKey(0);
+    return HasCp437(cp) ? Key::Char(UnicodeToCp437(cp)) : Key::Scan(0);
   }
   const int event = code - kPageMouse;
-  return MouseKey({static_cast<MouseKind>(event >> 16), (event >> 8) & 0xFF, event & 0xFF});
+  return Key::Mouse({static_cast<MouseKind>(event >> 16), (event >> 8) & 0xFF, event & 0xFF});
 }
 
 char32_t ShownGlyph(std::uint8_t code) {
@@ -50,7 +50,7 @@ void WebBackend::Present(const Screen& screen) {
   torvel_page_present(screen.Cells().data());
 }
 
-std::string WebBackend::PollKey() {
+Key WebBackend::PollKey() {
   return PageKey(torvel_page_poll_key());
 }
 
@@ -79,7 +79,7 @@ void WebBackend::SetMonochrome(bool monochrome) {
   torvel_page_set_monochrome(monochrome ? 1 : 0);
 }
 
-void WebBackend::Tone(int hz, int ticks) {
+void WebBackend::Tone(int hz, double ticks) {
   if (!mute_) torvel_page_tone(hz, ticks, 0);
 }
 

@@ -106,6 +106,25 @@ TEST(CommandLineTest, MonochromeByOptionOrByANonEmptyNoColor) {
   EXPECT_TRUE(WantsMonochrome(mono, nullptr));
 }
 
+// The game's options come from one place for the terminal's program and the page's: what the
+// command line asked for reaches the game, and nothing it did not ask for.
+TEST(CommandLineTest, GameOptionsCarryWhatTheLineAskedFor) {
+  const auto plain = GameOptions(ParseCommandLine({}), nullptr);
+  EXPECT_FALSE(plain.monochrome);
+  EXPECT_FALSE(plain.seed.has_value());
+  EXPECT_FALSE(plain.fast);
+  EXPECT_FALSE(plain.four_color);
+  EXPECT_EQ(plain.level, Level::kNormal);
+  const auto all = GameOptions(
+      ParseCommandLine({"--mono", "--seed=42", "--fast", "--four-color", "--level=hard"}), nullptr);
+  EXPECT_TRUE(all.monochrome);
+  EXPECT_EQ(all.seed, std::optional<std::uint64_t>(42));
+  EXPECT_TRUE(all.fast);
+  EXPECT_TRUE(all.four_color);
+  EXPECT_EQ(all.level, Level::kHard);
+  EXPECT_TRUE(GameOptions(ParseCommandLine({}), "1").monochrome);
+}
+
 // A pasted or generated argument of any length gets a message of one short line.
 TEST(CommandLineTest, ALongArgumentIsCutInTheMessage) {
   const std::string huge = "--" + std::string(100 * 1024, 'x');

@@ -19,7 +19,7 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "record/game_state.h"
+#include "display/game.h"
 #include "shell/menu.h"
 #include "support/first_legal.h"
 
@@ -28,14 +28,14 @@ namespace {
 
 struct ScriptDone {};
 
-const std::map<std::string, std::string, std::less<>>& Names() {
-  static const std::map<std::string, std::string, std::less<>> names = {
+const std::map<std::string, Key, std::less<>>& Names() {
+  static const std::map<std::string, Key, std::less<>> names = {
       {"Enter", kKeyEnter}, {"Esc", kKeyEsc},   {"Space", kKeySpace}, {"Left", kKeyLeft},
       {"Right", kKeyRight}, {"PgUp", kKeyPgUp}, {"PgDn", kKeyPgDn}};
   return names;
 }
 
-std::string KeyOf(const std::string& token) {
+Key KeyOf(const std::string& token) {
   if (const auto it = Names().find(token); it != Names().end()) return it->second;
   for (const auto& [prefix, kind] : {std::pair{std::string("click:"), MouseKind::kLeftPress},
                                      std::pair{std::string("wheelup:"), MouseKind::kWheelUp},
@@ -43,20 +43,20 @@ std::string KeyOf(const std::string& token) {
     if (token.starts_with(prefix)) {
       const std::string at = token.substr(prefix.size());
       const auto comma = at.find(',');
-      return MouseKey(
+      return Key::Mouse(
           {kind, std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str())});
     }
   }
-  if (token.size() == 1) return token;
+  if (token.size() == 1) return Key::Char(static_cast<std::uint8_t>(token[0]));
   std::fprintf(stderr, "parity_driver: unknown key %s\n", token.c_str());
   std::exit(2);
 }
 
-std::string TokenOf(const std::string& key) {
+std::string TokenOf(const Key& key) {
   for (const auto& [name, value] : Names()) {
     if (value == key) return name;
   }
-  return key;
+  return std::string(1, static_cast<char>(key.code));
 }
 
 bool RowHas(const Console& con, int row, std::string_view text) {
@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
   ScriptedKeys keys;
   for (int i = 2; i < argc; ++i) keys.script.emplace_back(argv[i]);
   Console con(keys);
-  Game game(con, StartOptions{false, std::strtoull(argv[1], nullptr, 10)});
+  StartOptions options;
+  options.seed = std::strtoull(argv[1], nullptr, 10);
+  Game game(con, options);
   keys.game = &game;
   try {
     ProgramEntry(game);

@@ -33,6 +33,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // Whether the run shows no colours: --mono, or a non-empty NO_COLOR (`no_color` may be null).
 bool WantsMonochrome(const CommandLine& line, const char* no_color);
 
+// What the game takes from the command line, for every program that plays it (the terminal's
+// and the page's), with `no_color` as WantsMonochrome reads it.
+StartOptions GameOptions(const CommandLine& line, const char* no_color);
+
 std::string UsageText();
 std::string VersionText();
 
