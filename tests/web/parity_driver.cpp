@@ -1,7 +1,8 @@
 // The native side of the page's parity test: the whole program on the headless console with a
 // seed and a script of keys, each pressed at the program's next key wait, as the browser test
 // presses them on the page. Prints, as JSON, the keys pressed and the screen at the first key
-// wait after the script, with each character as the terminal program shows it.
+// wait after the script, with each character as the terminal program shows it, and every tone
+// queued on the way.
 //
 // Usage: parity_driver SEED KEY...; a KEY is a name (Enter, Esc, Space, Left, Right, PgUp, PgDn),
 // one character, click:ROW,COLUMN, wheelup:ROW,COLUMN or wheeldown:ROW,COLUMN, or "round": from
@@ -108,6 +109,13 @@ class ScriptedKeys : public HeadlessBackend {
   bool playing_round_ = false;
 };
 
+// A tone's length as JSON writes it, whole numbers without a fraction.
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
 std::string Json(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -155,6 +163,11 @@ int main(int argc, char** argv) {
     for (int column = 1; column <= kColumns; ++column)
       out += (column > 1 ? "," : "") + std::to_string(con.AttrAt(row, column));
     out += "]";
+  }
+  out += "],\n \"tones\": [";
+  for (std::size_t i = 0; i < keys.Tones().size(); ++i) {
+    const auto& tone = keys.Tones()[i];
+    out += (i ? ", [" : "[") + std::to_string(tone.hz) + ", " + Number(tone.ticks) + "]";
   }
   out += "]}\n";
   std::fputs(out.c_str(), stdout);

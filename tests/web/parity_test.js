@@ -1,5 +1,6 @@
 // Parity: for several seeds and key scripts, a whole round among them, the page ends up showing
-// exactly the cells the native headless console shows after the same keys.
+// exactly the cells the native headless console shows after the same keys, having scheduled the
+// same tones on the way.
 'use strict';
 
 const assert = require('node:assert');
@@ -52,7 +53,7 @@ const CASES = [
 for (const c of CASES) {
   test(`seed ${c.seed}: ${c.name}`, async () => {
     const expected = JSON.parse(execFileSync(DRIVER, [String(c.seed), ...c.keys]));
-    const page = await h.openPage(browser, `${url}?seed=${c.seed}&mute`, { virtualTime: true });
+    const page = await h.openPage(browser, `${url}?seed=${c.seed}`, { virtualTime: true });
     for (const key of expected.keys) await h.press(page, key);
     await page.waitForFunction(() => window.torvel.waitingForKey, { polling: 'raf' });
     try {
@@ -60,6 +61,8 @@ for (const c of CASES) {
     } catch (error) {
       assert.fail(`${error.message}\nexpected:\n${expected.rows.join('\n')}`);
     }
+    const tones = await page.evaluate(() => window.torvel.tones.map((t) => [t.hz, t.ticks]));
+    assert.deepStrictEqual(tones, expected.tones);
     assert.deepStrictEqual(page.errors, []);
     await page.close();
   });
