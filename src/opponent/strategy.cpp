@@ -144,11 +144,14 @@ class HardStrategy final : public Strategy {
         memory_.Laid(by_other, CardIdOf(e.card.suit, e.card.rank),
                      CardIdOf(e.covered.suit, e.covered.rank));
         break;
-      case TableEvent::Kind::kTook: {
-        const CardSet refused = Before(e);
-        memory_.Took(by_other, e.count, e.pot_before, by_other ? &refused : nullptr);
+      case TableEvent::Kind::kTook:
+        if (by_other) {
+          const CardSet refused = Before(e);
+          memory_.Took(true, e.count, e.pot_before, &refused);
+        } else {
+          memory_.Took(false, e.count, e.pot_before, nullptr);
+        }
         break;
-      }
       case TableEvent::Kind::kPassed:
         if (by_other) memory_.OtherPassed(Before(e));
         break;
