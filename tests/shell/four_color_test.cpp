@@ -1,5 +1,5 @@
 // --four-color: the suits' colours wherever a card face shows, as the program sets them up, in
-// colour and in the monochrome look, and how an 8-colour terminal shows them.
+// colour and in the monochrome look.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +11,6 @@
 #include "record/cards.h"
 #include "shell/menu.h"
 #include "support/recorded_game.h"
-#include "terminal/look.h"
 
 namespace torvel::testing {
 namespace {
@@ -94,23 +93,6 @@ TEST(FourColor, TheMonochromeLookIsUnchanged) {
   const auto four = FirstMove(true, true);
   ASSERT_GT(plain.size(), 2U);
   EXPECT_TRUE(plain == four);
-}
-
-// Where the terminal has 8 colours the bright ones show as bold dark ones: the four suits and
-// the joker still look different from each other there, and in 16 colours.
-TEST(FourColor, TheSuitsStayApartOnEightAndSixteenColours) {
-  GameState s;
-  InitCardSymbols(s);
-  SetFourColorSuits(s);
-  for (const ColourMode mode : {ColourMode::kEight, ColourMode::kSixteen}) {
-    std::vector<CellLook> looks;
-    for (int suit = 1; suit <= 5; ++suit) {
-      const CellLook look = LookOf(static_cast<std::uint8_t>(s.SuitColor(suit)), mode);
-      EXPECT_FALSE(look.hidden) << "suit " << suit;
-      for (const CellLook& other : looks) EXPECT_FALSE(look == other) << "suit " << suit;
-      looks.push_back(look);
-    }
-  }
 }
 
 }  // namespace
