@@ -173,6 +173,7 @@ void WaitForAnyKey(Game& g) {
 
 // Tones, the winner's message and the new score, then a key; false when the match ends.
 bool EndRound(Game& g) {
+  if (g.on_round_end) g.on_round_end(g.s.HandCount(HUMAN) == 0);
   g.con.Pause(1);
   for (const int hz : {500, 800, 500, 800, 500}) g.con.Tone(hz, 2);
   SetScheme(g, 2);
@@ -184,10 +185,25 @@ bool EndRound(Game& g) {
   return g.s.AbortFlag != 1;
 }
 
+// Tells on_match_end when the match ends, however it ends: also when a signal's exit unwinds it.
+class MatchEndReport {
+ public:
+  explicit MatchEndReport(Game& g) : g_(g) {}
+  MatchEndReport(const MatchEndReport&) = delete;
+  MatchEndReport& operator=(const MatchEndReport&) = delete;
+  ~MatchEndReport() {
+    if (g_.on_match_end) g_.on_match_end();
+  }
+
+ private:
+  Game& g_;
+};
+
 }  // namespace
 
 void PlayMatch(Game& g) {
   auto& s = g.s;
+  MatchEndReport report(g);
   MatchLocals m;
   // Without a seed the level's own generator starts from the clock, as the shared one did.
   m.level = MakeStrategy(g.opt.level,

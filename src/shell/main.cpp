@@ -18,6 +18,8 @@
 #include "display/game.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/stats.h"
+#include "shell/stats_file.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -56,10 +58,11 @@ void TakeLocale() {
 // Plays the program on the terminal, with the tones on `tones`; returns the signal that ended
 // it, or 0.
 int Play(torvel::TerminalBackend& terminal, torvel::ToneSink& tones,
-         const torvel::StartOptions& options) {
+         const torvel::StartOptions& options, torvel::StatsKeeper* stats) {
   try {
     torvel::Console console(terminal, tones);
     torvel::Game game(console, options);
+    if (stats != nullptr) torvel::KeepStatistics(game, *stats);
     torvel::ProgramEntry(game);
   } catch (const torvel::TerminalExit& exit) {
     return exit.signal_number;
@@ -82,6 +85,32 @@ int PrintText(const std::string& text, bool stdout_was_closed) {
   return 1;
 }
 
+// --stats: the table, or a line saying why there is none. Reads only: a damaged file is left
+// for the next game to keep aside.
+int PrintStats(const torvel::StatsFile& file, bool stdout_was_closed) {
+  std::optional<std::string> text;
+  std::string error;
+  if (!file.Peek(text, error)) {
+    PrintError("torvel: de statistieken zijn niet te lezen: " + error);
+    return 1;
+  }
+  if (!text)
+    return PrintText("Nog geen statistieken: er is nog geen ronde gespeeld.\n", stdout_was_closed);
+  std::string reason;
+  const auto record = torvel::ParseStats(*text, reason);
+  if (!record) {
+    PrintError("torvel: " + file.Where() + " is beschadigd (" + reason +
+               "); het volgende spel bewaart het apart en begint opnieuw te tellen.");
+    return 1;
+  }
+  return PrintText(torvel::StatsTable(*record), stdout_was_closed);
+}
+
+torvel::StatsFile StatsFileOfTheUser() {
+  return torvel::StatsFile(
+      torvel::StatsDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +124,8 @@ int main(int argc, char** argv) {
       return PrintText(torvel::UsageText(), (closed & 2U) != 0);
     case torvel::CommandLine::Action::kVersion:
       return PrintText(torvel::VersionText(), (closed & 2U) != 0);
+    case torvel::CommandLine::Action::kStats:
+      return PrintStats(StatsFileOfTheUser(), (closed & 2U) != 0);
     case torvel::CommandLine::Action::kError:
       PrintError(line.error);
       return torvel::kUsageErrorStatus;
@@ -116,15 +147,24 @@ int main(int argc, char** argv) {
   const auto tones = torvel::OpenAudio(line.mute);
   const torvel::StartOptions options = torvel::GameOptions(line, std::getenv("NO_COLOR"));
 
+  // There is one computer level.
+  torvel::StatsFile stats_file = StatsFileOfTheUser();
+  torvel::StatsKeeper stats(stats_file, "normal", torvel::StatsNow);
+  auto print_notices = [&stats] {
+    for (const std::string& notice : stats.Notices()) PrintError(notice);
+  };
+
   int signal_number = 0;
   try {
-    signal_number = Play(*terminal, *tones, options);
+    signal_number = Play(*terminal, *tones, options, line.no_stats ? nullptr : &stats);
   } catch (const std::exception& failure) {
     terminal->Restore();
+    print_notices();
     PrintError("torvel: interne fout: " + std::string(failure.what()));
     return 1;
   }
   terminal->Restore();
+  print_notices();
   if (signal_number != 0) {
     // End by the signal itself, so the shell sees the run as interrupted.
     std::signal(signal_number, SIG_DFL);

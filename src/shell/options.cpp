@@ -54,6 +54,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool help = false;
   bool version = false;
+  bool stats = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -72,6 +73,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.fast = true;
     } else if (arg == "--four-color") {
       line.four_color = true;
+    } else if (arg == "--stats") {
+      stats = true;
+    } else if (arg == "--no-stats") {
+      line.no_stats = true;
     } else if (arg == "--seed" || arg.starts_with("--seed=")) {
       std::string value;
       if (arg == "--seed") {
@@ -111,6 +116,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.action = CommandLine::Action::kHelp;
   } else if (version) {
     line.action = CommandLine::Action::kVersion;
+  } else if (stats) {
+    line.action = CommandLine::Action::kStats;
   }
   return line;
 }
@@ -155,6 +162,9 @@ std::string UsageText() {
          "              elke kleur kaarten in een eigen kleur: schoppen wit, harten\n"
          "              rood, ruiten blauw, klaveren cyaan, ook bij kleurenblindheid\n"
          "              uit elkaar te houden; zonder kleuren (--mono) geen effect\n"
+         "  --stats     de statistieken tonen (gewonnen en verloren rondes, partijen,\n"
+         "              de langste reeks gewonnen rondes) en stoppen\n"
+         "  --no-stats  spelen zonder de statistieken bij te houden\n"
          "  -h, --help  deze hulp tonen en stoppen\n"
          "  --version   het versienummer tonen en stoppen\n"
          "\n"
@@ -168,7 +178,8 @@ std::string UsageText() {
          "als de pijltjes of als PgUp en PgDn. Zolang het spel de muis leest,\n"
          "selecteert Shift+slepen in de meeste terminals tekst.\n"
          "\n"
-         "Het scherm moet minstens 80x24 tekens groot zijn.\n";
+         "Het scherm moet minstens 80x24 tekens groot zijn. De statistieken staan in\n"
+         "$XDG_STATE_HOME/torvel/stats, of anders in ~/.local/state/torvel/stats.\n";
 }
 
 std::string VersionText() {

@@ -45,6 +45,11 @@ struct Game {
   // Called by the match loop at the start of every move, so tests and the fuzzer can check the
   // round's invariants between moves; empty in the program.
   std::function<void(const GameState&)> on_move_start;
+  // Told by the match loop when a round has a winner (true: the human) and when a match ends, by
+  // Esc then J or by a signal that ends the program: how the shell keeps its statistics without
+  // the layers below knowing of them. Empty unless the shell keeps them.
+  std::function<void(bool human_won)> on_round_end;
+  std::function<void()> on_match_end;
 };
 
 }  // namespace torvel

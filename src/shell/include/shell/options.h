@@ -11,7 +11,7 @@
 namespace torvel {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kError };
+  enum class Action { kRun, kHelp, kVersion, kStats, kError };
   Action action = Action::kRun;
   bool mono = false;
   bool mute = false;
@@ -19,6 +19,7 @@ struct CommandLine {
   bool terminal_colors = false;  // the terminal's own palette, not the PC's colours
   bool fast = false;             // the computer's pauses and flashes at half length
   bool four_color = false;       // each suit in a colour of its own
+  bool no_stats = false;         // play without recording the statistics
   std::optional<std::uint64_t> seed;
   Level level = Level::kNormal;  // --level easy|normal|hard
   std::string error;             // one line naming the problem when action is kError
