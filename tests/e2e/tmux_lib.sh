@@ -9,6 +9,8 @@ TORVEL_BIN=${1:?usage: $0 path/to/torvel}
 PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
 [[ -x $PYTHON ]] || PYTHON=python3
 SOCKET="torvel-test-$$-${RANDOM}"
+# Each test keeps its statistics in a folder of its own, never in the user's.
+STATS_HOME=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e-stats-XXXXXX")
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
@@ -25,6 +27,7 @@ cleanup() {
   local server i stat
   server=$("${TMUX_CMD[@]}" display-message -p '#{pid}' 2>/dev/null || true)
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -rf "$STATS_HOME"
   [[ -n $server ]] || return 0
   for ((i = 0; i < 100; i++)); do
     read -r stat <"/proc/$server/stat" 2>/dev/null || return 0
@@ -42,8 +45,8 @@ fail() {
 }
 
 # start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server with
-# TERM=tmux-256color (override with TERM=... among the ENV) and without the COLORTERM of the
-# terminal the tests run in. When the game has ended the pane
+# TERM=tmux-256color (override with TERM=... among the ENV), XDG_STATE_HOME=$STATS_HOME and
+# without the COLORTERM of the terminal the tests run in. When the game has ended the pane
 # shows "TTY:same" (or "TTY:changed", when the terminal modes differ from those before the
 # start) and then "EXIT:status". The pane's shell catches SIGINT, so Ctrl-C ends only the game,
 # while the game itself still starts with SIGINT at its default.
@@ -55,7 +58,7 @@ start() {
   (($#)) && shift
   args=("$@")
   "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "trap : INT; before=\$(stty -g); env -u COLORTERM TERM=tmux-256color ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
+    "trap : INT; before=\$(stty -g); env -u COLORTERM TERM=tmux-256color XDG_STATE_HOME=$(printf '%q' "$STATS_HOME") ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
 [ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
   "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
 }
