@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
   const auto tones = torvel::OpenAudio(line.mute);
   const torvel::StartOptions options = torvel::GameOptions(line, std::getenv("NO_COLOR"));
 
-  // There is one computer level.
   torvel::StatsFile stats_file = StatsFileOfTheUser();
-  torvel::StatsKeeper stats(stats_file, "normal", torvel::StatsNow);
+  torvel::StatsKeeper stats(stats_file, std::string(torvel::LevelName(options.level)),
+                            torvel::StatsNow);
   auto print_notices = [&stats] {
     for (const std::string& notice : stats.Notices()) PrintError(notice);
   };

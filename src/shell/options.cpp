@@ -122,6 +122,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+std::string_view LevelName(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return "easy";
+    case Level::kHard:
+      return "hard";
+    case Level::kNormal:
+      break;
+  }
+  return "normal";
+}
+
 bool WantsMonochrome(const CommandLine& line, const char* no_color) {
   return line.mono || (no_color != nullptr && no_color[0] != '\0');
 }

@@ -60,6 +60,14 @@ case ${2:-counted} in
     esac
     [[ $(level_row) == "$expected" ]] || fail "after one round won by the $ROUND_WINNER: $STATS_OUT"
 
+    # Another level counts apart; the first one's counts stay.
+    normal_row=$(level_row)
+    play_round -- --seed 275 --fast --level hard
+    stats
+    [[ $(level_row) == "$normal_row" ]] || fail "a round at level hard changed normal's: $STATS_OUT"
+    hard_row=$(grep -E '^hard ' <<<"$STATS_OUT" | tr -s ' ' | cut -d' ' -f2-)
+    [[ $hard_row == "0 1 1 0" || $hard_row == "1 0 1 1" ]] || fail "level hard's row: $STATS_OUT"
+
     # --no-stats plays without touching the file.
     before=$(cat "$STATS_FILE")
     play_round -- --seed 65 --fast --no-stats

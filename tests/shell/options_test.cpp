@@ -38,6 +38,21 @@ TEST(CommandLineTest, AcceptsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--level", "hard", "--level", "normal"}).level, Level::kNormal);
 }
 
+TEST(CommandLineTest, StatsIsAnActionAndNoStatsAnOption) {
+  EXPECT_EQ(ParseCommandLine({"--stats"}).action, Action::kStats);
+  EXPECT_EQ(ParseCommandLine({"--stats", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseCommandLine({"--version", "--stats"}).action, Action::kVersion);
+  EXPECT_EQ(ParseCommandLine({"--stats", "--bogus"}).action, Action::kError);
+  const auto line = ParseCommandLine({"--no-stats"});
+  EXPECT_EQ(line.action, Action::kRun);
+  EXPECT_TRUE(line.no_stats);
+  EXPECT_FALSE(ParseCommandLine({}).no_stats);
+  // Each level keys its own counts, by the name --level takes.
+  for (const char* name : {"easy", "normal", "hard"}) {
+    EXPECT_EQ(LevelName(ParseCommandLine({"--level", name}).level), name);
+  }
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverARun) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"-h"}).action, Action::kHelp);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/game.h"
@@ -37,6 +38,9 @@ bool WantsMonochrome(const CommandLine& line, const char* no_color);
 // What the game takes from the command line, for every program that plays it (the terminal's
 // and the page's), with `no_color` as WantsMonochrome reads it.
 StartOptions GameOptions(const CommandLine& line, const char* no_color);
+
+// The level's name as --level takes it, and as the statistics key their counts.
+std::string_view LevelName(Level level);
 
 std::string UsageText();
 std::string VersionText();
