@@ -58,6 +58,7 @@
   let waiter = null;  // the program's pending wait: wakes it
   let restartWaiter = null;
   let lastInput = -Infinity;
+  let inputWaiting = false;  // a key or click came after the last frame
   let audio = null;
   let queueEnd = 0;   // when the last queued tone ends, on the audio clock
   let clickEnd = 0;   // when the last click ends
@@ -72,7 +73,9 @@
   const torvel = {
     tones: [],       // every tone and click scheduled: {hz, ticks, click, at} (at: ms on the page)
     frames: 0,       // frames drawn
-    firstFrameMs: null,
+    firstFrameMs: null,  // when the first and the latest frame were drawn (performance.now())
+    lastFrameMs: null,
+    inputToFrameMs: [],  // for each key or click that changed the screen: its wait for the frame
     state: 'loading',  // 'running', 'ended' (after choice 9), 'message' (help, or a bad option)
     waitingForKey: false,  // the program waits for a key: one pressed now is read, not dropped
     screen() {
@@ -153,9 +156,13 @@
     if (bottom >= 0) {
       context.putImageData(image, 0, 0, 0, top * CELL_HEIGHT, COLUMNS * CELL_WIDTH,
                            (bottom - top + 1) * CELL_HEIGHT);
+      const now = performance.now();
       ++torvel.frames;
-      if (torvel.firstFrameMs === null) torvel.firstFrameMs = performance.now();
-      if (performance.now() - lastInput < 1000) updateText();
+      if (torvel.firstFrameMs === null) torvel.firstFrameMs = now;
+      torvel.lastFrameMs = now;
+      if (inputWaiting) torvel.inputToFrameMs.push(now - lastInput);
+      inputWaiting = false;
+      if (now - lastInput < 1000) updateText();
     }
     scheduleBlink(blinking);
   }
@@ -202,6 +209,7 @@
 
   function pushKey(code) {
     lastInput = performance.now();
+    inputWaiting = true;
     startAudio();
     if (restartWaiter) {
       const restart = restartWaiter;
