@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "support/key_print.h"
@@ -38,6 +41,40 @@ TEST(Headless, IdleWaitsAdvanceOneTickAndPausesReleaseNoScriptedKey) {
   const auto before = con.Ticks();
   while (!con.ReadKey()) con.WaitForKeyOrTicks();
   EXPECT_NEAR(static_cast<double>(con.Ticks() - before), 500 / 54.925, 1.5);
+}
+
+// The computer thinks in the pause before its move: the screen is out before the work starts,
+// and the pause ends on the tick a plain pause ends on, however long the work took short of it.
+TEST(Headless, APauseWithWorkInItShowsTheScreenFirstAndEndsWhenAPlainPauseWould) {
+  class Counting : public HeadlessBackend {
+   public:
+    void Present(const Screen& screen) override {
+      ++presents;
+      HeadlessBackend::Present(screen);
+    }
+    int presents = 0;
+  };
+  Counting plain_backend;
+  Console plain(plain_backend);
+  const auto plain_from = plain.Ticks();
+  plain.Pause(1.0);
+  const auto plain_ticks = plain.Ticks() - plain_from;
+
+  for (const int work_ms : {0, 30, 60, 400, 2000}) {
+    Counting backend;
+    Console con(backend);
+    const auto from = con.Ticks();
+    int presents_seen = -1;
+    std::int64_t work_done = 0;
+    con.PauseWhile(1.0, [&] {
+      presents_seen = backend.presents;
+      backend.Wait(work_ms, WaitKind::kPause);  // the work's own time
+      work_done = con.Ticks();
+    });
+    EXPECT_EQ(presents_seen, 1) << work_ms;
+    // Work that outlasts the pause ends it: no wait is added after it.
+    EXPECT_EQ(con.Ticks(), std::max(from + plain_ticks, work_done)) << work_ms << " ms of work";
+  }
 }
 
 TEST(Headless, TimedKeysArriveDuringPauses) {

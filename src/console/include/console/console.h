@@ -90,7 +90,10 @@ class Console {
     const std::int64_t from = Ticks();
     Present();
     work();
-    backend_.SitOutTicks(from, changes);
+    // The ticks the work took count towards the pause (midnight wraps the count to 0).
+    const std::int64_t now = Ticks();
+    const auto passed = static_cast<int>((now - from + kTicksPerDay) % kTicksPerDay);
+    if (passed < changes) backend_.SitOutTicks(now, changes - passed);
   }
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
