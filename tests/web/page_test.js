@@ -37,8 +37,8 @@ async function open(query, options = { virtualTime: true }) {
 
 test('the title, and the instructions paged by key and by wheel', async () => {
   const page = await open('?seed=7&mute');
-  const title = await h.waitFor(page, MENU);
-  assert.ok(title.rows.join('\n').includes('Speel tegen de computer!'));
+  const title = await h.waitFor(page, (s) => s.rows[19].includes(MENU) &&
+                                             s.rows[23].includes('Speel tegen de computer!'));
   assert.strictEqual(title.rows.length, 25);
   assert.ok(title.rows.every((row) => [...row].length === 80));
   assert.ok(title.attributes.every((row) => row.length === 80));
@@ -64,29 +64,29 @@ test('a card laid by key, the suit window by a click, a card laid and the pot bo
   const page = await open('?seed=1&mute');
   await h.waitFor(page, MENU);
   await h.press(page, 'click:15,30');  // the menu's first line
-  let shown = await h.waitFor(page, MOVE);
-  assert.strictEqual(humanHand(shown), '│  H  │ │  B  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │ │  A  │');
+  let shown = await h.waitFor(page, (s) => s.rows[22].includes(MOVE) && humanHand(s) ===
+                                 '│  H  │ │  B  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │ │  A  │');
 
   // The jack, by key: laid, and the suit window asks; a click on the spade chooses it, and the
   // computer answers with the 3 of spades.
   await h.press(page, 'Right');
   await h.press(page, 'Enter');
-  shown = await h.waitFor(page, 'Kies een nieuwe kleur');
-  assert.ok(shown.rows[12].includes('│ ♦  ♣  ♥  ♠ │'));
+  await h.waitFor(page, (s) => s.rows[22].includes('Kies een nieuwe kleur') &&
+                               s.rows[12].includes('│ ♦  ♣  ♥  ♠ │'));
   await h.press(page, 'click:13,27');
   shown = await h.waitFor(page, (s) => s.rows[22].includes(MOVE) && s.rows[13].includes('│  3  │'));
   assert.ok(shown.rows[11].includes('│  ♠  │'));
 
   // The ace of spades, clicked: laid at once; the computer answers with the 9 of spades.
   await h.press(page, 'click:18,55');
-  shown = await h.waitFor(page, (s) => s.rows[22].includes(MOVE) && s.rows[13].includes('│  9  │'));
-  assert.strictEqual(humanHand(shown), '│  H  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │');
+  await h.waitFor(page, (s) => s.rows[22].includes(MOVE) && s.rows[13].includes('│  9  │') &&
+                               humanHand(s) === '│  H  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │');
 
   // The pot, clicked: a card bought, and the space bar now passes.
   await h.press(page, 'click:13,44');
-  shown = await h.waitFor(page, 'Geen kaart opgooien');
-  assert.strictEqual(humanHand(shown),
-                     '│  H  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │ │  2  │');
+  await h.waitFor(page, (s) => s.rows[22].includes('Geen kaart opgooien') &&
+                               humanHand(s) ===
+                                   '│  H  │ │  9  │ │  10 │ │  8  │ │  5  │ │  2  │ │  2  │');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
