@@ -9,6 +9,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "support/key_print.h"
 #include "support/round_builder.h"
 
 namespace torvel::testing {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/keys.h"
+#include "support/key_print.h"
 #include "terminal/glyphs.h"
 #include "terminal/key_decoder.h"
 #include "terminal/look.h"
