@@ -59,7 +59,7 @@ void ObserveHumanStep(Game& g, Strategy& level, TableEvent e, HumanStep step) {
   } else {
     return;
   }
-  level.Observe(e, SeatView(s, COMPUTER, false));
+  level.Observe(e);
 }
 
 bool HandEmpty(const GameState& s) {
@@ -108,7 +108,7 @@ bool StartRound(Game& g, MatchLocals& m) {
   s.Turn = static_cast<Int>(s.NextStarter);
   TableEvent deal;
   deal.kind = TableEvent::Kind::kDeal;
-  m.level->Observe(deal, SeatView(s, COMPUTER, false));
+  m.level->Observe(deal);
   return true;
 }
 

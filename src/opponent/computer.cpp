@@ -36,7 +36,7 @@ void ObserveTook(Game& g, Strategy& level, int held_before, int pot_before) {
   e.player = COMPUTER;
   e.count = g.s.HandCount(COMPUTER) - held_before;
   e.pot_before = pot_before;
-  level.Observe(e, ComputerView(g.s));
+  level.Observe(e);
 }
 
 // The slot of the computer's row where the laid card shows: the rightmost back on show after a
@@ -102,7 +102,7 @@ void ComputerTurn(Game& g, Strategy& level) {
       TableEvent e;
       e.kind = TableEvent::Kind::kPassed;
       e.player = COMPUTER;
-      level.Observe(e, ComputerView(s));
+      level.Observe(e);
       return;
     }
   }
@@ -126,7 +126,7 @@ void PlayComputerCard(Game& g, int position, Strategy& level) {
   e.player = COMPUTER;
   e.card = laid;
   e.covered = covered;
-  level.Observe(e, ComputerView(g.s));
+  level.Observe(e);
 }
 
 }  // namespace torvel

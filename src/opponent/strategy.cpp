@@ -134,7 +134,7 @@ class HardStrategy final : public Strategy {
     if (suit_ >= 1 && suit_ <= 4) return suit_;
     return SpecifiedSuit(v, random_int);
   }
-  void Observe(const TableEvent& e, const TableView&) override {
+  void Observe(const TableEvent& e) override {
     const bool by_other = e.player == HUMAN;
     switch (e.kind) {
       case TableEvent::Kind::kDeal:

@@ -45,7 +45,7 @@ class Watched final : public Strategy {
     if (choices == 1) first_suit = suit;  // the suit of the first choice, a jack
     return suit;
   }
-  void Observe(const TableEvent& e, const TableView& v) override { inner_.Observe(e, v); }
+  void Observe(const TableEvent& e) override { inner_.Observe(e); }
 
   int choices = 0;
   int lays = 0;
@@ -138,7 +138,7 @@ struct History {
   std::vector<Card> human_known;
 
   void Tell(const TableEvent& e) {
-    for (Strategy* level : levels) level->Observe(e, SeatView(s, COMPUTER, false));
+    for (Strategy* level : levels) level->Observe(e);
   }
   TableEvent Before(int player) const {
     TableEvent e;

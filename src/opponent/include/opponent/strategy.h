@@ -63,8 +63,8 @@ class Strategy {
   virtual int ChooseCard(const TableView& v, const std::function<int(int)>& random_int) = 0;
   // The suit to name after the jack just laid, for the hand the view shows without it.
   virtual int ChooseSuit(const TableView& v, const std::function<int(int)>& random_int) = 0;
-  // A public event of the round, with the computer's view after it.
-  virtual void Observe(const TableEvent&, const TableView&) {}
+  // A public event of the round.
+  virtual void Observe(const TableEvent&) {}
 };
 
 // The level `level`, drawing on a generator of its own seeded from `seed` where it draws at all
