@@ -14,7 +14,7 @@ mkfifo "$out/device"
 # One cat for each opening: it ends when the game closes the output.
 (while [[ ! -e $out/stop ]]; do cat "$out/device" >>"$out/game.raw" && echo >>"$out/openings"; done) &
 reader=$!
-trap 'cleanup; kill $reader 2>/dev/null || true; rm -rf "$out"' EXIT
+trap 'cleanup; remove_stats_home; kill $reader 2>/dev/null || true; rm -rf "$out"' EXIT
 
 start 80 25 SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$out/device"
 wait_for "Kies een mogelijkheid" 10

@@ -4,7 +4,7 @@
 # after it), and an exit at once.
 source "$(dirname "$0")/../e2e/tmux_lib.sh" "$1"
 out=$(mktemp -d)
-trap 'cleanup; rm -rf "$out"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$out"' EXIT
 
 # play NAME [ENV=VALUE ...] [-- ARGS ...]: the title screen and what the terminal shows after 9.
 play() {

@@ -8,7 +8,7 @@ source "$(dirname "$0")/../e2e/tmux_lib.sh" "$1"
 out=$(mktemp -d)
 mkfifo "$out/device"
 exec 3<>"$out/device"  # a reader that never reads
-trap 'cleanup; exec 3>&-; rm -rf "$out"' EXIT
+trap 'cleanup; remove_stats_home; exec 3>&-; rm -rf "$out"' EXIT
 
 start 80 25 SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$out/device" SDL_DISKAUDIODELAY=0
 wait_for "Kies een mogelijkheid" 10

@@ -64,7 +64,7 @@ if [[ -x $DRIVER ]]; then
   # A terminal whose pen reset alone is longer than the bytes a handler keeps: the normal screen,
   # the cursor and the mouse are given back all the same.
   TERMINFO_DIR=$(mktemp -d)
-  trap 'cleanup; rm -rf "$TERMINFO_DIR"' EXIT
+  trap 'cleanup; remove_stats_home; rm -rf "$TERMINFO_DIR"' EXIT
   long_sgr0='\E[m\017'
   for ((i = 0; i < 150; i++)); do long_sgr0+='\E[0m'; done
   printf 'torvel-long-sgr0|a terminal with a 600-byte sgr0,\n\tsgr0=%s, use=tmux-256color,\n' \

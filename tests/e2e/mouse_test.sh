@@ -9,7 +9,7 @@ export LC_ALL=C.UTF-8
 MENU="Kies een mogelijkheid"
 VARIANT=${2:-80x25}
 TMP=$(mktemp -d)
-trap 'cleanup; rm -rf "$TMP"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$TMP"' EXIT
 
 # Where model cell (1,1) stands in the terminal, 0-based: set by the variant.
 TOP=0

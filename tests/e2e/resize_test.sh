@@ -7,7 +7,7 @@ export LC_ALL=C.UTF-8
 MENU="Kies een mogelijkheid"
 SMALL="te klein"
 TMP=$(mktemp -d)
-trap 'cleanup; rm -rf "$TMP"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$TMP"' EXIT
 
 start 80 25 -- --mute
 wait_for "$MENU"

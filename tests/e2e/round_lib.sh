@@ -192,6 +192,19 @@ def check_colours(text):
         print(line)
 
 
+def suit_colours(text):
+    """Each suit symbol on the faces of the human's row with its foreground, one line each."""
+    rows = colours(text)
+    seen = set()
+    for slot in range(1, 10):
+        column = 8 * slot - 3
+        if rows[16][column - 1][0] in "┌╔":
+            symbol, fg, _ = rows[17][column + 2]
+            seen.add(f"{symbol} {fg}")
+    for line in sorted(seen):
+        print(line)
+
+
 class Terminal:
     """The tmux pane the game runs in: the screen as text, and keys sent to it."""
 
@@ -264,7 +277,9 @@ def play(term, max_actions):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "play":
+    if sys.argv[1] == "suit-colours":
+        suit_colours(sys.stdin.read())
+    elif sys.argv[1] == "play":
         print(play(Terminal(sys.argv[3:]), int(sys.argv[2])))
     elif sys.argv[1] == "decide":
         print(*decision(sys.stdin.read().split("\n")))

@@ -6,7 +6,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 export LC_ALL=C.UTF-8
 MENU="Kies een mogelijkheid"
 TMP=$(mktemp -d)
-trap 'cleanup; rm -rf "$TMP"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$TMP"' EXIT
 
 # --- The command line, before any terminal is needed.
 "$TORVEL_BIN" --help >"$TMP/out" 2>"$TMP/err" </dev/null || fail "--help ended with $?"

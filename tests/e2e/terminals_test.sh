@@ -333,7 +333,7 @@ run_lang_c() {
 # and sets TERMINFO_DIR to it.
 hostile_entry() {
   TERMINFO_DIR=$(mktemp -d)
-  trap 'cleanup; rm -rf "$TERMINFO_DIR"' EXIT
+  trap 'cleanup; remove_stats_home; rm -rf "$TERMINFO_DIR"' EXIT
   printf 'torvel-hostile|a terminal that says it is huge,\n\tlines#32767, cols#32767, use=tmux-256color,\n' \
     >"$TERMINFO_DIR/hostile.src"
   tic -x -o "$TERMINFO_DIR" "$TERMINFO_DIR/hostile.src" || fail "tic could not compile the entry"

@@ -27,7 +27,6 @@ cleanup() {
   local server i stat
   server=$("${TMUX_CMD[@]}" display-message -p '#{pid}' 2>/dev/null || true)
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -rf "$STATS_HOME"
   [[ -n $server ]] || return 0
   for ((i = 0; i < 100; i++)); do
     read -r stat <"/proc/$server/stat" 2>/dev/null || return 0
@@ -35,7 +34,16 @@ cleanup() {
     nap 0.02
   done
 }
-trap cleanup EXIT
+# remove_stats_home: a game that the hang-up ends in a match still writes its statistics on its
+# way out, so the folder is removed once nothing writes to it any more.
+remove_stats_home() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    rm -rf "$STATS_HOME" 2>/dev/null && return 0
+    nap 0.02
+  done
+}
+trap 'cleanup; remove_stats_home' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
