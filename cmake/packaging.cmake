@@ -105,8 +105,13 @@ elseif(TORVEL_SANITIZE)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
 endif()
-# SDL2 is loaded at run time, so no link dependency names it: the sound is a recommendation.
+# ALSA's library and SDL2 are loaded at run time, so no link dependency names them: the sound is
+# a recommendation.
+if(TORVEL_AUDIO AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2")
+endif()
 if(TORVEL_AUDIO AND TORVEL_SDL2_INCLUDE_DIR)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
+  list(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
+  list(JOIN CPACK_DEBIAN_PACKAGE_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 endif()
 include(CPack)

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#ifdef TORVEL_HAVE_SDL2
+#ifdef TORVEL_HAVE_AUDIO_DEVICE
 #include <pthread.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "audio/outlets.h"
 #include "device_output.h"
 #endif
 
@@ -24,7 +25,7 @@ class SilentSink final : public AudioOutput {
   AudioState State() const override { return AudioState::kSilent; }
 };
 
-#ifdef TORVEL_HAVE_SDL2
+#ifdef TORVEL_HAVE_AUDIO_DEVICE
 
 using namespace std::chrono_literals;
 
@@ -37,6 +38,9 @@ constexpr auto kOpenGrace = 100ms;  // closing waits no longer for a device stil
 constexpr auto kDrainLimit = 200ms;  // closing lets what is queued sound no longer
 constexpr auto kFadeLimit = 60ms;    // and then waits no longer for the fade-out
 constexpr auto kCloseLimit = 300ms;  // and a device that will not close: the program ends anyway
+// What the output buffers ahead of the speaker: a sound that ended longer ago than this has
+// left only silence in the device.
+constexpr auto kSoundTail = 150ms;
 
 // A thread that runs `body` with every signal blocked, so that only the main thread answers
 // them, also in the threads the sound libraries start from it. Throws std::system_error when no
@@ -67,7 +71,9 @@ void WaitUntil(Done done, std::chrono::milliseconds limit) {
 
 class DeviceSink final : public AudioOutput {
  public:
-  DeviceSink() : device_(std::make_shared<Device>()) {}
+  explicit DeviceSink(const SoundOutlets& outlets) : device_(std::make_shared<Device>()) {
+    device_->outlets = outlets;
+  }
   ~DeviceSink() override;
   DeviceSink(const DeviceSink&) = delete;
   DeviceSink& operator=(const DeviceSink&) = delete;
@@ -96,16 +102,20 @@ class DeviceSink final : public AudioOutput {
       device_->queue.Clear();
     }
   }
+  void Leave() override;
 
  private:
   // A closed output opens again for the tone just queued. The keeper holds the lock only while
-  // it decides, never across a call into SDL, so this does not wait on the device.
+  // it decides, never across a call into a library, so this does not wait on the device.
   void WakeKeeper() {
     if (!device_->output_open.load()) {
       std::lock_guard lock(device_->mutex);
       device_->wake.notify_one();
     }
   }
+  // Lets what is queued sound within the deadlines, then closes the output and waits, within its
+  // deadline, for the keeper to have closed it.
+  void DrainAndClose();
 
   std::shared_ptr<Device> device_;
   std::thread opener_;
@@ -113,7 +123,7 @@ class DeviceSink final : public AudioOutput {
 
 DeviceSink::~DeviceSink() {
   if (!opener_.joinable()) {
-    return;  // never begun: nothing was loaded or opened
+    return;  // never begun, or left: nothing is waited for
   }
   {
     std::unique_lock lock(device_->mutex);
@@ -131,6 +141,10 @@ DeviceSink::~DeviceSink() {
     opener_.join();  // it found no device and has returned
     return;
   }
+  DrainAndClose();
+}
+
+void DeviceSink::DrainAndClose() {
   // A closed output with a tone queued is being opened again for it: the drain waits for that.
   ToneStream& stream = *device_->stream;
   WaitUntil([&] { return device_->queue.Empty() && stream.Idle(); }, kDrainLimit);
@@ -151,18 +165,54 @@ DeviceSink::~DeviceSink() {
   }
 }
 
-#endif  // TORVEL_HAVE_SDL2
+void DeviceSink::Leave() {
+  if (!opener_.joinable()) return;
+  device_->state = AudioState::kSilent;  // no tone is taken from here on
+  {
+    std::unique_lock lock(device_->mutex);
+    device_->closing = true;
+    device_->settled.notify_all();
+    if (!device_->opener_done) {
+      // The library is still opening the output: the end of the process stops it.
+      device_->abandoned = true;
+      lock.unlock();
+      opener_.detach();
+      return;
+    }
+  }
+  if (device_->stream == nullptr) {
+    opener_.join();  // it found no output and has returned
+    return;
+  }
+  const bool quiet = device_->queue.Empty() && device_->stream->Idle() &&
+                     Clock::now() - LastSound(*device_) >= kSoundTail;
+  if (!device_->output_open.load() || quiet) {
+    // Nothing sounds and the output holds only silence: neither its close nor a close's wait on
+    // the sound server is needed. The keeper stops where it is, so that no library is closing
+    // anything while the process ends.
+    {
+      std::lock_guard lock(device_->mutex);
+      device_->left = true;
+    }
+    opener_.detach();
+    return;
+  }
+  DrainAndClose();
+}
+
+#endif  // TORVEL_HAVE_AUDIO_DEVICE
 
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenAudio(bool mute) {
-#ifdef TORVEL_HAVE_SDL2
-  if (!mute) {
-    try {
-      return std::make_unique<DeviceSink>();
-    } catch (const std::system_error&) {
-      // No thread to open the device on: the game goes on silent.
-    }
+#ifdef TORVEL_HAVE_AUDIO_DEVICE
+  if (mute) return std::make_unique<SilentSink>();
+  const SoundOutlets outlets = FindSoundOutlets();
+  if (!outlets.Any()) return std::make_unique<SilentSink>();
+  try {
+    return std::make_unique<DeviceSink>(outlets);
+  } catch (const std::system_error&) {
+    // No memory for the device's state: the game goes on silent.
   }
 #else
   (void)mute;

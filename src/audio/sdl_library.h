@@ -1,26 +1,11 @@
-// SDL2 as the audio output reaches it: the library and its functions found at run time, and
-// the sound libraries kept off stderr, the game's screen.
+// SDL2 as the audio output reaches it: the library and its functions found at run time.
 #pragma once
 
 #include <SDL.h>
-#include <sys/stat.h>
+
+#include "quiet_stderr.h"
 
 namespace torvel {
-
-// Points stderr at /dev/null while the audio libraries start up: some of them report a missing
-// server or card there, and stderr is the game's screen. Puts it back only if nobody else has
-// pointed it elsewhere meanwhile.
-class QuietStderr {
- public:
-  QuietStderr();
-  ~QuietStderr();
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-  struct stat quiet_ {};
-};
 
 // The SDL functions the sink calls, found in the shared library at run time: a program that
 // linked it would load it, and the fifty-odd libraries behind it, before its first screen, and

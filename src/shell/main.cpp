@@ -160,11 +160,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     terminal->Restore();
     print_notices();
+    tones->Leave();
     PrintError("torvel: interne fout: " + std::string(failure.what()));
     return 1;
   }
+  // The terminal first: the player has it back while the sound ends, and that waits only for a
+  // tone that still sounds.
   terminal->Restore();
   print_notices();
+  tones->Leave();
   if (signal_number != 0) {
     // End by the signal itself, so the shell sees the run as interrupted.
     std::signal(signal_number, SIG_DFL);

@@ -2,9 +2,11 @@
 // driver, which paces itself like a sound card and leaves behind what would have sounded.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_synth.h"
+#include "audio/outlets.h"
 #include "audio/wave.h"
 
 namespace torvel {
@@ -68,9 +71,7 @@ class StderrCapture {
 class AudioEnv {
  public:
   explicit AudioEnv(const char* driver, const char* device = nullptr) {
-    unsetenv("AUDIODEV");
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_AUDIODRIVER");
+    Clear();
     if (driver != nullptr) {
       setenv("SDL_AUDIODRIVER", driver, 1);
     }
@@ -78,25 +79,64 @@ class AudioEnv {
       setenv("AUDIODEV", device, 1);
     }
   }
-  ~AudioEnv() {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("AUDIODEV");
-    unsetenv("SDL_DISKAUDIOFILE");
-  }
+  ~AudioEnv() { Clear(); }
   AudioEnv(const AudioEnv&) = delete;
   AudioEnv& operator=(const AudioEnv&) = delete;
+
+ private:
+  static void Clear() {
+    for (const char* name :
+         {"SDL_AUDIODRIVER", "AUDIODEV", "SDL_DISKAUDIOFILE", "ALSA_CONFIG_PATH"})
+      unsetenv(name);
+  }
 };
 
-// A file for SDL's disk driver to write the samples into.
+// The two outputs that leave behind what would have sounded: SDL's disk driver, and ALSA's file
+// plugin over its null device, named by a configuration of the test's own.
+enum class Way { kSdlDisk, kAlsaFile };
+
+const char* WayName(Way way) {
+  return way == Way::kSdlDisk ? "SdlDisk" : "AlsaFile";
+}
+
+void PrintTo(Way way, std::ostream* out) {
+  *out << WayName(way);
+}
+
+// The ways this build has.
+std::vector<Way> Ways() {
+  std::vector<Way> ways;
+#ifdef TORVEL_HAVE_SDL2
+  ways.push_back(Way::kSdlDisk);
+#endif
+#ifdef TORVEL_HAVE_ALSA
+  ways.push_back(Way::kAlsaFile);
+#endif
+  return ways;
+}
+
+// A file for the output to write the samples into, and the environment that points it there.
 class DiskFile {
  public:
   // The process id in the name keeps runs of the tests side by side apart.
-  explicit DiskFile(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)) {
+  explicit DiskFile(const std::string& name, Way way = Way::kSdlDisk)
+      : path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)),
+        config_(path_.string() + ".asoundrc") {
     std::filesystem::remove(path_);
-    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    if (way == Way::kSdlDisk) {
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    } else {
+      std::ofstream(config_) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                             << path_.string() << "\"\n  format \"raw\"\n}\n";
+      setenv("ALSA_CONFIG_PATH", config_.c_str(), 1);
+    }
   }
-  ~DiskFile() { std::filesystem::remove(path_); }
+  ~DiskFile() {
+    if (reader_ >= 0) close(reader_);
+    std::filesystem::remove(path_);
+    std::filesystem::remove(config_);
+  }
   DiskFile(const DiskFile&) = delete;
   DiskFile& operator=(const DiskFile&) = delete;
 
@@ -113,9 +153,29 @@ class DiskFile {
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
   }
+  // Makes the file a small pipe with a reader that never reads: a device that stops taking
+  // samples. The reader is closed with this, so that the writes left over fail (SIGPIPE is
+  // ignored from then on): the process's end flushes what SDL's driver still buffers.
+  void MakeStalledPipe() {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    reader_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(reader_, 0);
+    fcntl(reader_, F_SETPIPE_SZ, 4096);
+    std::signal(SIGPIPE, SIG_IGN);
+  }
+  // Whether this process holds the file open: the output writing into it is open.
+  bool HeldOpen() const {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      if (std::filesystem::read_symlink(fd.path(), error) == path_) return true;
+    }
+    return false;
+  }
 
  private:
   std::filesystem::path path_;
+  std::filesystem::path config_;
+  int reader_ = -1;
 };
 
 AudioState Settled(const AudioOutput& sink) {
@@ -164,21 +224,21 @@ void ExpectSilentAtOnceAndQuiet() {
   EXPECT_LT(total_ms, 1000.0) << "finding no device and closing must not hold the program up";
 }
 
-bool MachineHasSound() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path user = runtime != nullptr ? runtime : "/nonexistent";
-  return std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") != nullptr ||
-         std::filesystem::exists(user / "pulse" / "native") ||
-         std::filesystem::exists(user / "pipewire-0");
+// The case of CI and of a server: nothing could take the sound, so the sink is silent from the
+// start, before anything is begun, and nothing is loaded or started for it.
+TEST(OpenAudioTest, DefaultOutputWithoutSoundDeviceIsSilentAtOnceAndQuiet) {
+  AudioEnv env(nullptr);
+  if (FindSoundOutlets().Any()) {
+    GTEST_SKIP() << "this machine has a sound device, a sound server or an ALSA configuration";
+  }
+  EXPECT_EQ(OpenAudio(false)->State(), AudioState::kSilent);
+  ExpectSilentAtOnceAndQuiet();
 }
 
-// The case of CI and of a server: every driver SDL tries by itself finds nothing.
-TEST(OpenAudioTest, DefaultOutputWithoutSoundDeviceIsSilentAtOnceAndQuiet) {
-  if (MachineHasSound()) {
-    GTEST_SKIP() << "this machine has a sound device or server";
-  }
-  AudioEnv env(nullptr);
-  ExpectSilentAtOnceAndQuiet();
+// The threads of this process.
+std::size_t Threads() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 #ifdef TORVEL_HAVE_SDL2
@@ -208,8 +268,50 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
                                            NoDevice{"AlsaWithoutCard", "alsa", "hw:97,0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// Waits until the disk driver has written `seconds` of sound past what it holds now, and 0.3 s
-// more, however slowly a loaded machine lets it go.
+#endif  // TORVEL_HAVE_SDL2
+
+#ifdef TORVEL_HAVE_ALSA
+
+// ALSA's library told to read an endless configuration: the opening is given up at its deadline,
+// the game stays silent, and the thread that was reading ends, so that it takes no processor and
+// no memory from then on. Nothing is printed meanwhile.
+void GiveUpAnEndlessOpening() {
+  AudioEnv env(nullptr);
+  setenv("ALSA_CONFIG_PATH", "/dev/zero", 1);
+  StderrCapture captured;
+  const std::size_t threads = Threads();
+  auto sink = OpenAudio(false);
+  sink->Begin();
+  sink->Tone(500, 2);
+  const auto end = Clock::now() + 10s;
+  while (sink->State() == AudioState::kOpening && Clock::now() < end) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(sink->State(), AudioState::kSilent) << "the opening was never given up";
+  while (Threads() > threads && Clock::now() < end) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Threads(), threads) << "the thread reading the configuration goes on";
+  const auto start = Clock::now();
+  sink.reset();
+  EXPECT_LT(MsSince(start), 50.0);
+  EXPECT_EQ(captured.Release(), "");
+}
+
+// In a process of its own: the library's locks stay taken by the thread that was given up, so
+// no other ALSA opening could follow in this one.
+TEST(AlsaTest, AnOpeningThatNeverEndsIsGivenUpAndItsThreadEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GiveUpAnEndlessOpening();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+#endif  // TORVEL_HAVE_ALSA
+
+// Waits until the output has written `seconds` of sound past what it holds now, and 0.3 s more,
+// however slowly a loaded machine lets it go.
 void WaitForSound(const DiskFile& file, double seconds) {
   const auto wanted =
       file.Bytes() + static_cast<std::uintmax_t>(sizeof(float) * 48000 * (seconds + 0.3));
@@ -219,111 +321,92 @@ void WaitForSound(const DiskFile& file, double seconds) {
   }
 }
 
-// Tones queued once the device plays, and tones queued at once, while it is still being opened
-// in the background: both sound in order and whole once it is open.
-struct Queueing {
-  const char* name;
-  bool before_open;
-};
-
-void PrintTo(const Queueing& queueing, std::ostream* out) {
-  *out << queueing.name;
-}
-
-class QueueingTest : public ::testing::TestWithParam<Queueing> {};
-
-TEST_P(QueueingTest, TonesReachTheDeviceInOrderAndWhole) {
-  AudioEnv env("disk");
-  DiskFile file("torvel_audio_tones.raw");
-  StderrCapture captured;
-  const std::vector<ToneRequest> tones = {{200, 2}, {500, 2}, {800, 2}, {500, 2},
-                                          {800, 2}, {500, 2}, {80, 10}};
-  {
-    auto sink = OpenAudio(false);
-    if (GetParam().before_open) {
-      ASSERT_EQ(sink->State(), AudioState::kOpening);
-      for (const auto& tone : tones) {
-        sink->Tone(tone.hz, tone.ticks);
-      }
-    }
-    sink->Begin();  // as the display does once its first screen is up
-    ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
-    if (!GetParam().before_open) {
-      for (const auto& tone : tones) {
-        sink->Tone(tone.hz, tone.ticks);
-      }
-    }
-    WaitForSound(file, 0.9);
-  }
-  EXPECT_EQ(captured.Release(), "");
-  const std::vector<float> s = file.Samples();
-  const wave::Measurement m = wave::Measure(s, 48000);
-  wave::ExpectTones(m, tones, 48000);
-  EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
-}
-
-INSTANTIATE_TEST_SUITE_P(DiskDriver, QueueingTest,
-                         ::testing::Values(Queueing{"WhilePlaying", false},
-                                           Queueing{"WhileOpening", true}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
-
-// Whether SDL's audio thread runs in this process: the output is open.
-bool OutputThreadRuns() {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name.starts_with("SDLAudio")) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool WaitForOutput(bool open) {
+bool WaitForOutput(const DiskFile& file, bool open) {
   const auto end = Clock::now() + 10s;
-  while (OutputThreadRuns() != open && Clock::now() < end) {
+  while (file.HeldOpen() != open && Clock::now() < end) {
     std::this_thread::sleep_for(5ms);
   }
-  return OutputThreadRuns() == open;
+  return file.HeldOpen() == open;
 }
 
-// Idle, the output closes (no thread is left to feed it silence); the next tones open it again
-// and sound whole and in order from its first buffer on. The disk driver starts its file afresh
+class OutputTest : public ::testing::TestWithParam<Way> {};
+
+// Tones queued once the device plays, and tones queued at once, while it is still being opened
+// in the background: both sound in order and whole once it is open.
+TEST_P(OutputTest, TonesReachTheDeviceInOrderAndWhole) {
+  const std::vector<ToneRequest> tones = {{200, 2}, {500, 2}, {800, 2}, {500, 2},
+                                          {800, 2}, {500, 2}, {80, 10}};
+  for (const bool before_open : {false, true}) {
+    SCOPED_TRACE(before_open ? "queued while opening" : "queued while playing");
+    AudioEnv env(nullptr);
+    DiskFile file("torvel_audio_tones.raw", GetParam());
+    StderrCapture captured;
+    {
+      auto sink = OpenAudio(false);
+      if (before_open) {
+        ASSERT_EQ(sink->State(), AudioState::kOpening);
+        for (const auto& tone : tones) {
+          sink->Tone(tone.hz, tone.ticks);
+        }
+      }
+      sink->Begin();  // as the display does once its first screen is up
+      ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+      if (!before_open) {
+        for (const auto& tone : tones) {
+          sink->Tone(tone.hz, tone.ticks);
+        }
+      }
+      WaitForSound(file, 0.9);
+    }
+    EXPECT_EQ(captured.Release(), "");
+    const std::vector<float> s = file.Samples();
+    const wave::Measurement m = wave::Measure(s, 48000);
+    wave::ExpectTones(m, tones, 48000);
+    EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
+  }
+}
+
+// Idle, the output closes (nothing is left to feed it silence); the next tones open it again
+// and sound whole and in order from its first buffer on. Both outputs start their file afresh
 // at that opening, so the file holds just what the reopened output played.
-TEST(DiskDriverTest, AnIdleOutputClosesAndTheNextTonesReopenItWhole) {
-  AudioEnv env("disk");
-  DiskFile file("torvel_audio_reopen.raw");
+TEST_P(OutputTest, AnIdleOutputClosesAndTheNextTonesReopenItWhole) {
+  AudioEnv env(nullptr);
+  DiskFile file("torvel_audio_reopen.raw", GetParam());
   StderrCapture captured;
   const std::vector<ToneRequest> tones = {{500, 2}, {800, 2}, {500, 2}};
   {
     auto sink = OpenAudio(false);
     sink->Begin();
     ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
-    ASSERT_TRUE(WaitForOutput(false)) << "the idle output stayed open";
+    ASSERT_TRUE(WaitForOutput(file, false)) << "the idle output stayed open";
     for (const auto& tone : tones) {
       sink->Tone(tone.hz, tone.ticks);
     }
-    ASSERT_TRUE(WaitForOutput(true)) << "a tone did not open the output again";
-    ASSERT_TRUE(WaitForOutput(false)) << "the output stayed open after the tones";
+    ASSERT_TRUE(WaitForOutput(file, true)) << "a tone did not open the output again";
+    ASSERT_TRUE(WaitForOutput(file, false)) << "the output stayed open after the tones";
     EXPECT_EQ(sink->State(), AudioState::kPlaying);
   }
   EXPECT_EQ(captured.Release(), "");
   const std::vector<float> s = file.Samples();
   const wave::Measurement m = wave::Measure(s, 48000);
   wave::ExpectTones(m, tones, 48000);
-  // The tone starts with a buffer: the first one, or the second where SDL's new thread wrote one
-  // buffer of silence before the device was unpaused (seen about once in 20 openings).
-  constexpr std::size_t kBuffer = 1024;
-  EXPECT_LT(m.first, 2 * kBuffer) << "the tone waited more than one buffer after the reopening";
-  EXPECT_LT(m.first % kBuffer, 48U) << "the tone did not start with a buffer";
+  if (GetParam() == Way::kSdlDisk) {
+    // The tone starts with a buffer: the first one, or the second where SDL's new thread wrote
+    // one buffer of silence before the device was unpaused (seen about once in 20 openings).
+    constexpr std::size_t kBuffer = 1024;
+    EXPECT_LT(m.first, 2 * kBuffer) << "the tone waited more than one buffer after the reopening";
+    EXPECT_LT(m.first % kBuffer, 48U) << "the tone did not start with a buffer";
+  } else {
+    EXPECT_LT(m.first, 48U) << "the tone did not start with the reopened output's first samples";
+  }
   EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
 }
 
 // A program that ends at once, as on a wrong key at the start, neither waits for the device nor
-// leaves a thread behind to open it: the disk driver never even creates its file.
-TEST(DiskDriverTest, ClosingBeforeTheDeviceOpensNeitherWaitsNorOpensIt) {
-  AudioEnv env("disk");
-  DiskFile file("torvel_audio_early.raw");
+// leaves a thread behind to open it: the output never even creates its file.
+TEST_P(OutputTest, ClosingBeforeTheDeviceOpensNeitherWaitsNorOpensIt) {
+  AudioEnv env(nullptr);
+  DiskFile file("torvel_audio_early.raw", GetParam());
   const auto start = Clock::now();
   {
     auto sink = OpenAudio(false);
@@ -335,9 +418,9 @@ TEST(DiskDriverTest, ClosingBeforeTheDeviceOpensNeitherWaitsNorOpensIt) {
   EXPECT_FALSE(file.Exists());
 }
 
-TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
-  AudioEnv env("disk");
-  DiskFile file("torvel_audio_cut.raw");
+TEST_P(OutputTest, ClosingCutsALongQueueShortWithAFade) {
+  AudioEnv env(nullptr);
+  DiskFile file("torvel_audio_cut.raw", GetParam());
   auto sink = OpenAudio(false);
   sink->Begin();  // as the display does once its first screen is up
   ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
@@ -356,7 +439,44 @@ TEST(DiskDriverTest, ClosingCutsALongQueueShortWithAFade) {
   EXPECT_LE(wave::LargestStep(s), 2 * ToneStream::kAmplitude + 1e-6);
 }
 
-#endif  // TORVEL_HAVE_SDL2
+// Leaving while the output is open but nothing sounds returns at once, also where the device's
+// close would hang (the last 0.3 s of today's exit): here it writes into a small pipe that is
+// held open and never read.
+TEST_P(OutputTest, LeavingWithNothingSoundingWaitsForNoClose) {
+  AudioEnv env(nullptr);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);  // SDL's driver fills the pipe at once
+  DiskFile file("torvel_audio_leave.raw", GetParam());
+  file.MakeStalledPipe();
+  auto sink = OpenAudio(false);
+  sink->Begin();
+  ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+  std::this_thread::sleep_for(100ms);  // the silence it writes has filled the pipe by now
+  const auto start = Clock::now();
+  sink->Leave();
+  sink.reset();
+  EXPECT_LT(MsSince(start), 100.0) << "leaving waited for the stalled device";
+  unsetenv("SDL_DISKAUDIODELAY");
+}
+
+// A click that sounds as the program leaves is let finish, faded out whole.
+TEST_P(OutputTest, LeavingLetsASoundingClickFinish) {
+  AudioEnv env(nullptr);
+  DiskFile file("torvel_audio_leave_click.raw", GetParam());
+  auto sink = OpenAudio(false);
+  sink->Begin();
+  ASSERT_EQ(Settled(*sink), AudioState::kPlaying);
+  sink->Click(200, 2);
+  std::this_thread::sleep_for(30ms);
+  sink->Leave();
+  sink.reset();
+  const std::vector<float> s = file.Samples();
+  wave::ExpectTones(wave::Measure(s, 48000), {{200, 2}}, 48000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputTest, ::testing::ValuesIn(Ways()),
+                         [](const auto& param_info) {
+                           return std::string(WayName(param_info.param));
+                         });
 
 }  // namespace
 }  // namespace torvel

@@ -15,12 +15,17 @@ enum class AudioState { kOpening, kPlaying, kSilent };
 class AudioOutput : public ToneSink {
  public:
   virtual AudioState State() const { return AudioState::kSilent; }
+  // The program is ending: a tone that still sounds may finish within the closing's deadlines,
+  // but an output with nothing to play is not waited for; the end of the process closes it.
+  // The sink sounds nothing more.
+  virtual void Leave() {}
 };
 
-// The machine's audio output, or a silent sink when `mute` is set, SDL2 is not installed or no
-// device answers. Never prints, and never holds up the caller: this only makes the sink, whose
-// Begin() starts the thread that loads SDL2 and opens the device; closing drops whatever is
-// still queued after a fraction of a second.
+// The machine's audio output, or a silent sink when `mute` is set, nothing could take the sound
+// (no device, no sound server, nothing that names one: then no library is loaded at all), or no
+// library opens an output. Never prints, and never holds up the caller: this only makes the
+// sink, whose Begin() starts the thread that loads the library and opens the device; closing
+// drops whatever is still queued after a fraction of a second.
 std::unique_ptr<AudioOutput> OpenAudio(bool mute);
 
 }  // namespace torvel
