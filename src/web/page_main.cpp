@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     case torvel::CommandLine::Action::kVersion:
       torvel_page_show_text(torvel::VersionText().c_str(), 0);
       return 0;
+    case torvel::CommandLine::Action::kStats:
+      // The statistics live in a file of the player's, which a page has none of.
+      torvel_page_show_text("torvel: de pagina houdt geen statistieken bij.", 1);
+      return torvel::kUsageErrorStatus;
     case torvel::CommandLine::Action::kError:
       torvel_page_show_text(line.error.c_str(), 1);
       return torvel::kUsageErrorStatus;
