@@ -209,5 +209,19 @@ TEST(KeyDecoder, DropPartialForgetsTheSequenceButKeepsDecodedKeys) {
   EXPECT_FALSE(decoder.HasKey());
 }
 
+TEST(KeyBufferTest, HoldsFifteenKeysAndDropsTheRest) {
+  KeyDecoder decoder;
+  decoder.Feed(std::string(100000, 'x') + "\x1b[D", 0);
+  int keys = 0;
+  while (decoder.HasKey()) {
+    EXPECT_EQ(decoder.NextKey(), Key::Char('x'));
+    ++keys;
+  }
+  EXPECT_EQ(keys, 15);
+  // Once read, the buffer takes keys again.
+  decoder.Feed("1", 1);
+  EXPECT_EQ(decoder.NextKey(), Key::Char('1'));
+}
+
 }  // namespace
 }  // namespace torvel
