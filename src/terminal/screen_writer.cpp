@@ -55,7 +55,7 @@ bool HasAttributes(const CellLook& look) {
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TermStrings strings) : strings_(std::move(strings)) {}
+ScreenWriter::ScreenWriter(TermStrings strings) : strings_(strings), planner_(std::move(strings)) {}
 
 void ScreenWriter::Resize(int lines, int columns, bool track_all) {
   lines_ = std::max(lines, 0);
@@ -79,10 +79,12 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   wanted_.assign(cells, ShownCell{});
   known_.assign(cells, 0);
   dirty_.assign(cells, 0);
+  std::vector<char>().swap(dirty_rows_);
+  dirty_rows_.assign(static_cast<std::size_t>(rows_), 0);
   any_dirty_ = false;
   pen_ = Pen{};
   cursor_y_ = cursor_x_ = -1;
-  std::vector<std::string>().swap(places_);
+  planner_.KeepPlaces(top_, left_, rows_, cols_);
 }
 
 std::size_t ScreenWriter::Index(int y, int x) const {
@@ -141,6 +143,7 @@ void ScreenWriter::Clear(const ShownCell& blank) {
   std::fill(wanted_.begin(), wanted_.end(), blank);
   std::fill(known_.begin(), known_.end(), 1);
   std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
+  std::fill(dirty_rows_.begin(), dirty_rows_.end(), exact ? 0 : 1);
   any_dirty_ = !exact && !dirty_.empty();
   margin_ = blank;
   margin_known_ = exact;
@@ -153,7 +156,10 @@ void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
   wanted_[i] = cell;
   const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
   dirty_[i] = dirty ? 1 : 0;
-  any_dirty_ = any_dirty_ || dirty;
+  if (dirty) {
+    dirty_rows_[static_cast<std::size_t>(y - top_)] = 1;
+    any_dirty_ = true;
+  }
 }
 
 const std::string& ScreenWriter::GlyphBytes(const ShownCell& cell) const {
@@ -230,100 +236,28 @@ void ScreenWriter::MoveTo(int y, int x) {
     out_ += strings_.sgr0;
     AfterReset();
   }
-  out_ += Motion(cursor_y_, cursor_x_, y, x);
+  planner_.Append(out_, cursor_y_, cursor_x_, y, x, *this);
   cursor_y_ = y;
   cursor_x_ = x;
 }
 
-// `step` n times over, or nothing when there is no such step.
-std::optional<std::string> ScreenWriter::Steps(const std::string& step, int n) {
-  if (step.empty()) return std::nullopt;
-  std::string out;
-  for (int i = 0; i < n; ++i) out += step;
-  return out;
-}
-
-// The cheaper of two ways, either of which may not exist.
-void ScreenWriter::Consider(std::optional<std::string>& best, std::optional<std::string> way) {
-  if (way && (!best || way->size() < best->size())) best = std::move(way);
-}
-
-// From row `from` to row `to` in the cursor's column.
-std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
-  if (from == to) return std::string();
-  std::optional<std::string> best;
-  if (!strings_.vpa.empty()) best = Move(kRow, to);
-  const int n = to > from ? to - from : from - to;
-  const std::string& one = to > from ? strings_.cud1 : strings_.cuu1;
-  const std::string& many = Move(to > from ? kDown : kUp, n);
-  // Longer runs of one step never win against the parameter; they are not built.
-  if (n <= 4) Consider(best, Steps(one, n));
-  if (!many.empty()) Consider(best, many);
-  return best;
-}
-
-// From column `from` to column `to` on row `y`.
-std::optional<std::string> ScreenWriter::Horizontal(int y, int from, int to) const {
-  if (from == to) return std::string();
-  std::optional<std::string> best;
-  if (!strings_.hpa.empty()) best = Move(kColumn, to);
-  if (to < from) {
-    if (from - to <= 4) Consider(best, Steps(strings_.cub1, from - to));
-    if (!strings_.cub.empty()) Consider(best, Move(kLeft, from - to));
-    return best;
-  }
-  if (to - from == 1) Consider(best, Steps(strings_.cuf1, 1));
-  if (!strings_.cuf.empty()) Consider(best, Move(kRight, to - from));
-  // Writing the cells in between again, when they show in the pen's look already.
-  std::string again;
+// Writing the cells in between again, when they show in the pen's look already.
+std::size_t ScreenWriter::RewriteCost(int y, int from, int to, std::size_t limit) const {
+  std::size_t cost = 0;
   for (int gx = from; gx < to; ++gx) {
     const bool tracked = Tracked(y, gx);
     const std::size_t i = tracked ? Index(y, gx) : 0;
     const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
                       shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
-    if (!same) return best;
-    again += GlyphBytes(shown_[i]);
-    if (best && again.size() >= best->size()) return best;
+    if (!same) return MotionPlanner::kNoWay;
+    cost += GlyphBytes(shown_[i]).size();
+    if (cost >= limit) return MotionPlanner::kNoWay;
   }
-  Consider(best, std::move(again));
-  return best;
+  return cost;
 }
 
-// The moves with a parameter are made once each: the writer weighs many ways for every change.
-const std::string& ScreenWriter::Move(MoveKind kind, int n) const {
-  static const std::string kNone;
-  const std::string* const caps[kMoveKinds] = {&strings_.vpa, &strings_.hpa, &strings_.cud,
-                                               &strings_.cuu, &strings_.cuf, &strings_.cub};
-  const std::string& cap = *caps[kind];
-  if (cap.empty() || n < 0) return kNone;
-  auto& made = moves_[kind];
-  if (static_cast<std::size_t>(n) >= made.size()) made.resize(static_cast<std::size_t>(n) + 1);
-  std::string& move = made[static_cast<std::size_t>(n)];
-  if (move.empty()) move = Param(cap, n);
-  return move;
-}
-
-// The absolute move, made once for each tracked cell (others are not kept: a huge terminal's
-// would be many).
-std::string ScreenWriter::Place(int y, int x) const {
-  if (!Tracked(y, x)) return Param(strings_.cup, y, x);
-  if (places_.size() != shown_.size()) places_.assign(shown_.size(), std::string());
-  std::string& place = places_[Index(y, x)];
-  if (place.empty()) place = Param(strings_.cup, y, x);
-  return place;
-}
-
-std::string ScreenWriter::Motion(int from_y, int from_x, int y, int x) const {
-  std::optional<std::string> best = Place(y, x);
-  if (from_y < 0 || from_x < 0) return *best;
-  // Down or up in the column, then along the row; or to the row's start first.
-  const auto vertical = Vertical(from_y, y);
-  if (!vertical) return *best;
-  if (const auto along = Horizontal(y, from_x, x)) Consider(best, *vertical + *along);
-  if (!strings_.cr.empty() && x < from_x) {
-    if (const auto along = Horizontal(y, 0, x)) Consider(best, strings_.cr + *vertical + *along);
-  }
-  return *best;
+void ScreenWriter::AppendRewrite(std::string& out, int y, int from, int to) const {
+  for (int gx = from; gx < to; ++gx) out += GlyphBytes(shown_[Index(y, gx)]);
 }
 
 void ScreenWriter::SendFirst(const std::string& bytes) {
@@ -352,8 +286,7 @@ std::string ScreenWriter::Flush() {
 
 // The motion cost of a change at (y, x) from where the cursor stands after the one before.
 std::size_t ScreenWriter::StepCost(int from_y, int from_x, int y, int x) const {
-  if (from_y == y && from_x == x) return 0;
-  return Motion(from_y, from_x, y, x).size();
+  return planner_.Cost(from_y, from_x, y, x, *this);
 }
 
 // Where the cursor stands after writing `run`.
@@ -397,11 +330,14 @@ std::size_t ScreenWriter::TourCost(const std::vector<Run>& runs) const {
 }
 
 // The changed cells as runs along the rows, in reading order.
-std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() const {
+std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() {
   std::vector<Run> runs;
   // Writing the bottom right cell of a terminal that wraps at once would scroll it.
   const bool corner_scrolls = strings_.am && !strings_.xenl;
   for (int y = top_; y < top_ + rows_; ++y) {
+    char& row_dirty = dirty_rows_[static_cast<std::size_t>(y - top_)];
+    if (row_dirty == 0) continue;
+    row_dirty = 0;
     const char* dirty = dirty_.data() + Index(y, left_);
     const int end =
         corner_scrolls && y == lines_ - 1 && left_ + cols_ == columns_ ? cols_ - 1 : cols_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terminal/look.h"
+#include "terminal/motion_planner.h"
 #include "terminal/terminfo.h"
 
 namespace torvel {
@@ -24,7 +25,7 @@ struct ShownCell {
 // Brings a terminal from what it shows to a wanted picture with as few bytes as it can: only
 // changed cells, the cheapest way to the next one, and colours and attributes sent only when
 // they change, in one SGR where the terminal's strings allow. Pure: bytes come out as a string.
-class ScreenWriter {
+class ScreenWriter final : private MotionPlanner::Rewrite {
  public:
   explicit ScreenWriter(TermStrings strings);
   // A terminal of a new size whose contents and pen are unknown; every cell is tracked, or with
@@ -64,22 +65,14 @@ class ScreenWriter {
   // Up to this many runs may be reordered (the search is quadratic in their number).
   static constexpr std::size_t kNearestFirstRuns = 24;
 
-  // The moves with a parameter, in the order of moves_.
-  enum MoveKind { kRow, kColumn, kDown, kUp, kRight, kLeft, kMoveKinds };
-
   std::size_t Index(int y, int x) const;
-  const std::string& Move(MoveKind kind, int n) const;
-  std::string Place(int y, int x) const;
   bool Tracked(int y, int x) const;
   void FlushMargins();
   void MoveTo(int y, int x);
-  // The cheapest bytes from row `from_y`, column `from_x` (-1: not known) to row `y`, column `x`.
-  std::string Motion(int from_y, int from_x, int y, int x) const;
-  std::optional<std::string> Vertical(int from, int to) const;
-  std::optional<std::string> Horizontal(int y, int from, int to) const;
-  static std::optional<std::string> Steps(const std::string& step, int n);
-  static void Consider(std::optional<std::string>& best, std::optional<std::string> way);
-  std::vector<Run> DirtyRuns() const;
+  std::size_t RewriteCost(int y, int from, int to, std::size_t limit) const override;
+  void AppendRewrite(std::string& out, int y, int from, int to) const override;
+  // Forgets which rows held them.
+  std::vector<Run> DirtyRuns();
   std::size_t StepCost(int from_y, int from_x, int y, int x) const;
   void After(const Run& run, int& y, int& x) const;
   // The runs each time to the one cheapest to reach; `tour_cost` gets the moves' bytes.
@@ -94,6 +87,7 @@ class ScreenWriter {
   const std::string& GlyphBytes(const ShownCell& cell) const;
 
   TermStrings strings_;
+  MotionPlanner planner_;
   int lines_ = 0;
   int columns_ = 0;
   int top_ = 0;  // the tracked rectangle
@@ -105,15 +99,14 @@ class ScreenWriter {
   bool margin_dirty_ = false;  // ... and must be sent
   std::vector<ShownCell> shown_;
   std::vector<ShownCell> wanted_;
-  std::vector<char> known_;  // whether shown_ is what the terminal really shows
-  std::vector<char> dirty_;  // wanted_ differs from what the terminal shows
+  std::vector<char> known_;       // whether shown_ is what the terminal really shows
+  std::vector<char> dirty_;       // wanted_ differs from what the terminal shows
+  std::vector<char> dirty_rows_;  // a tracked row that may hold dirty cells
   bool any_dirty_ = false;
   Pen pen_;
   int cursor_y_ = -1;  // -1: the cursor's place is unknown
   int cursor_x_ = -1;
   std::string out_;
-  mutable std::vector<std::string> moves_[kMoveKinds];        // made moves by their parameter
-  mutable std::vector<std::string> places_;                   // made absolute moves by tracked cell
   mutable std::unordered_map<wchar_t, std::string> encoded_;  // glyphs in the locale's bytes
 };
 
