@@ -55,9 +55,11 @@ void TerminalBackend::Render() {
     PutMargins(shown_rows);
     writer_.Clear(Blank());
     shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
+    changed_rows_ = (1u << kRows) - 1;
   }
   for (int y = 0; y < shown_rows; ++y) {
     const int row = layout_.dropped_row != 0 && y + 1 >= layout_.dropped_row ? y + 2 : y + 1;
+    if ((changed_rows_ & (1u << (row - 1))) == 0) continue;
     for (int x = 0; x < kColumns; ++x) {
       const std::uint16_t cell = model_[static_cast<std::size_t>((row - 1) * kColumns + x)];
       auto& shown = shown_[static_cast<std::size_t>(y * kColumns + x)];
@@ -66,6 +68,7 @@ void TerminalBackend::Render() {
       writer_.Put(layout_.top + y, layout_.left + x, CellFor(cell));
     }
   }
+  changed_rows_ = 0;
   Send(writer_.Flush());
 }
 

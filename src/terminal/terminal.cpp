@@ -204,25 +204,31 @@ void TerminalBackend::SetMonochrome(bool monochrome) {
 void TerminalBackend::Send(const std::string& bytes) {
   std::size_t done = 0;
   std::int64_t give_up = -1;
+  bool wait_first = false;
   while (done < bytes.size()) {
     // Once the program is ending, a terminal that takes nothing gets a short while only.
     if (signals_->ExitSignal() != 0 && give_up < 0) give_up = SteadyMs() + kExitSendMs;
-    const int wait =
-        give_up < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(give_up - SteadyMs(), 0));
-    // A terminal left non-blocking, or a full one, is waited for, together with the signals.
-    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals_->WakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, wait);
-    if (ready < 0 && errno != EINTR) return;
-    if (ready == 0 && give_up >= 0) return;
-    if ((fds[1].revents & POLLIN) != 0) signals_->DrainWakeups();
-    // A terminal that went away is noticed by the input side.
-    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-    if ((fds[0].revents & POLLOUT) == 0) continue;
+    // A terminal takes the bytes at once nearly always: the write goes first, and only one left
+    // non-blocking and full, or an exit under way, is waited for, together with the signals. A
+    // blocking write is cut short by an exit signal, which has no restart.
+    if (wait_first || give_up >= 0) {
+      const int wait =
+          give_up < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(give_up - SteadyMs(), 0));
+      pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals_->WakeFd(), POLLIN, 0}};
+      const int ready = poll(fds, 2, wait);
+      if (ready < 0 && errno != EINTR) return;
+      if (ready == 0 && give_up >= 0) return;
+      if ((fds[1].revents & POLLIN) != 0) signals_->DrainWakeups();
+      // A terminal that went away is noticed by the input side.
+      if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+      if ((fds[0].revents & POLLOUT) == 0) continue;
+    }
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      wait_first = false;
     } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
+      wait_first = errno == EAGAIN;
     } else {
       return;
     }
@@ -317,11 +323,14 @@ void TerminalBackend::TakeNewSize() {
 }
 
 void TerminalBackend::ReadInput(int wait_ms, bool keep) {
+  input_idle_ = false;
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->WakeFd(), POLLIN, 0}};
-  if (poll(fds, 2, wait_ms) < 0) {
+  const int ready = poll(fds, 2, wait_ms);
+  if (ready < 0) {
     if (errno == EINTR) return;
     throw TerminalExit{SIGHUP};
   }
+  input_idle_ = ready == 0 && wait_ms > 0;
   if ((fds[1].revents & POLLIN) != 0) signals_->DrainWakeups();
   if ((fds[0].revents & POLLIN) != 0) {
     char buffer[256];
@@ -353,20 +362,44 @@ void TerminalBackend::RaiseKeySignals(std::string_view bytes) {
 
 void TerminalBackend::Present(const Screen& screen) {
   HandleSignals(true);
-  if (!has_model_ || screen.Version() != version_) {
-    model_ = screen.Cells();
-    version_ = screen.Version();
-    has_model_ = true;
-  } else if (!repaint_) {
-    return;
-  }
+  if (!TakeChangedRows(screen) && !repaint_) return;
   Render();
+}
+
+bool TerminalBackend::TakeChangedRows(const Screen& screen) {
+  constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
+  if (!has_model_ || model_of_ != &screen) {
+    model_ = screen.Cells();
+    for (int row = 1; row <= kRows; ++row)
+      row_versions_[static_cast<std::size_t>(row - 1)] = screen.RowVersion(row);
+    version_ = screen.Version();
+    model_of_ = &screen;
+    has_model_ = true;
+    changed_rows_ = kAllRows;
+    return true;
+  }
+  if (screen.Version() == version_) return false;
+  version_ = screen.Version();
+  // Only the rows whose version moved are copied and, at the next Render, looked at.
+  for (int row = 1; row <= kRows; ++row) {
+    std::uint64_t& seen = row_versions_[static_cast<std::size_t>(row - 1)];
+    if (screen.RowVersion(row) == seen) continue;
+    seen = screen.RowVersion(row);
+    const auto first = static_cast<std::size_t>((row - 1) * kColumns);
+    std::copy_n(screen.Cells().begin() + static_cast<std::ptrdiff_t>(first), kColumns,
+                model_.begin() + static_cast<std::ptrdiff_t>(first));
+    changed_rows_ |= 1u << (row - 1);
+  }
+  return true;
 }
 
 Key TerminalBackend::PollKey() {
   HandleSignals(true);
   if (!decoder_.HasKey()) {
-    ReadInput(0);
+    // Right after a wait that timed out with nothing come, a zero-time look finds nothing either:
+    // what comes now is read by the next wait, at once.
+    if (!input_idle_) ReadInput(0);
+    input_idle_ = false;
     decoder_.Expire(SteadyMs());
   }
   // A mouse event names the model's cell under the pointer in the picture now on screen; one

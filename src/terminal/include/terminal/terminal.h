@@ -80,6 +80,8 @@ class TerminalBackend : public Backend {
   void GiveBack();
   void TakeBack();
   void TakeNewSize();
+  // Takes the rows of `screen` that changed since the last call into model_; whether any may have.
+  bool TakeChangedRows(const Screen& screen);
   // Draws the last presented model; blocks while the terminal is too small for it.
   void Render();
   void ShowTooSmall(const Layout& layout);
@@ -112,6 +114,9 @@ class TerminalBackend : public Backend {
   ButtonWatch buttons_;  // whether the last mouse press still has its release to come
   std::vector<Glyph> glyphs_;
   ScreenCells model_{};
+  const Screen* model_of_ = nullptr;                 // the screen model_ follows
+  std::array<std::uint64_t, kRows> row_versions_{};  // its rows' versions model_ holds
+  std::uint32_t changed_rows_ = 0;    // bit r - 1: model row r may differ from what was drawn
   std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
   Layout layout_;
   int lines_ = 0;  // the terminal's size, as the terminal itself reports it
@@ -121,6 +126,7 @@ class TerminalBackend : public Backend {
   ScreenWriter writer_;
   ResetStrings emergency_reset_;  // what gives the terminal back in an emergency, but its margins
   std::uint64_t version_ = ~std::uint64_t{0};
+  bool input_idle_ = false;  // the last wait for input ended with none come
   std::chrono::steady_clock::time_point start_;
   std::int64_t start_day_ms_ = 0;
 };
