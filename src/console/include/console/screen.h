@@ -118,7 +118,7 @@ class Screen {
   // whether anything needs sending.
   std::uint64_t Version() const { return version_; }
   // Changes whenever a cell of row `row` changes (or may have: a whole-screen copy counts for
-  // every row), so drawing code can tell that a row still shows what it drew there.
+  // every row), so that a back end looks only at the rows that changed.
   std::uint64_t RowVersion(int row) const {
     TORVEL_ASSERT(row >= 1 && row <= kRows);
     return row_versions_[static_cast<std::size_t>(row < 1 ? 0
