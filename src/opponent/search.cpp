@@ -12,8 +12,9 @@ constexpr int kRanks = 13;
 constexpr std::uint64_t kAllSuited = (1ULL << 52) - 1;
 constexpr int kRandomPicks = 25;
 
+// No suit (0, as in a record not yet dealt) holds no card.
 constexpr std::uint64_t SuitBits(int suit) {
-  return 0x1FFFULL << ((suit - 1) * kRanks);
+  return suit >= 1 && suit <= 4 ? 0x1FFFULL << ((suit - 1) * kRanks) : 0;
 }
 constexpr std::uint64_t RankBits(int rank) {
   const std::uint64_t one = 1ULL << (rank - 1);
