@@ -129,6 +129,24 @@ test('a refused key clicks at 200 Hz, and a click while one sounds adds nothing'
   await page.close();
 });
 
+test('the browser\'s shortcuts never reach the game; a function key it does not know clicks',
+     async () => {
+  const page = await open('?seed=2', { virtualTime: false });
+  await h.waitFor(page, MENU);
+  await page.waitForFunction(() => window.torvel.waitingForKey, { polling: 'raf' });
+  for (const modifier of ['Control', 'Alt', 'Meta']) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press('1');
+    await page.keyboard.up(modifier);
+  }
+  await h.press(page, 'F1');
+  await page.waitForFunction(() => window.torvel.tones.length > 0, { polling: 'raf' });
+  const shown = await h.screen(page);
+  assert.ok(shown.rows[19].includes(MENU));
+  assert.deepStrictEqual(await page.evaluate(() => window.torvel.tones.map((t) => t.hz)), [200]);
+  await page.close();
+});
+
 test('?mute: no tone is scheduled', async () => {
   const page = await open('?mute', { virtualTime: false });
   await h.waitFor(page, MENU);

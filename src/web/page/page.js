@@ -232,9 +232,9 @@
   }
 
   function onKey(event) {
-    // The browser's own shortcuts stay the browser's.
-    if (event.ctrlKey || event.metaKey || event.key === 'F5' || event.key === 'F11' ||
-        event.key === 'F12') {
+    // The browser's own shortcuts stay the browser's (Alt+Left is its way back).
+    if (event.ctrlKey || event.metaKey || event.altKey || event.key === 'F5' ||
+        event.key === 'F11' || event.key === 'F12') {
       return;
     }
     const code = keyCode(event);
