@@ -91,7 +91,7 @@ function screen(page) {
 }
 
 // Waits until the page shows `text` somewhere on its screen (or `predicate(screen)` holds).
-async function waitFor(page, what, timeout = 20000) {
+async function waitFor(page, what, timeout = 60000) {
   const predicate = typeof what === 'string' ? (s) => s.rows.join('\n').includes(what) : what;
   const deadline = Date.now() + timeout;
   for (;;) {

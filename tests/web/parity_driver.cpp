@@ -146,8 +146,10 @@ int main(int argc, char** argv) {
   } catch (const ScriptDone&) {
   }
   std::string out = "{\"keys\": [";
-  for (std::size_t i = 0; i < keys.pressed.size(); ++i)
-    out += (i ? ", " : "") + Json(keys.pressed[i]);
+  for (std::size_t i = 0; i < keys.pressed.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += Json(keys.pressed[i]);
+  }
   out += "],\n \"rows\": [";
   for (int row = 1; row <= kRows; ++row) {
     std::string text;
@@ -155,19 +157,26 @@ int main(int argc, char** argv) {
       const std::uint8_t code = con.CharAt(row, column);
       text += EncodeUtf8(code == 255 ? U' ' : Cp437ToUnicode(code));
     }
-    out += (row > 1 ? ",\n  " : "") + Json(text);
+    if (row > 1) out += ",\n  ";
+    out += Json(text);
   }
   out += "],\n \"attributes\": [";
   for (int row = 1; row <= kRows; ++row) {
     out += row > 1 ? ",\n  [" : "[";
-    for (int column = 1; column <= kColumns; ++column)
-      out += (column > 1 ? "," : "") + std::to_string(con.AttrAt(row, column));
+    for (int column = 1; column <= kColumns; ++column) {
+      if (column > 1) out += ",";
+      out += std::to_string(con.AttrAt(row, column));
+    }
     out += "]";
   }
   out += "],\n \"tones\": [";
   for (std::size_t i = 0; i < keys.Tones().size(); ++i) {
     const auto& tone = keys.Tones()[i];
-    out += (i ? ", [" : "[") + std::to_string(tone.hz) + ", " + Number(tone.ticks) + "]";
+    out += i > 0 ? ", [" : "[";
+    out += std::to_string(tone.hz);
+    out += ", ";
+    out += Number(tone.ticks);
+    out += "]";
   }
   out += "]}\n";
   std::fputs(out.c_str(), stdout);

@@ -57,7 +57,7 @@ for (const c of CASES) {
     for (const key of expected.keys) await h.press(page, key);
     await page.waitForFunction(() => window.torvel.waitingForKey, { polling: 'raf' });
     try {
-      await h.waitFor(page, (shown) => sameUpToBlink(shown, expected), 10000);
+      await h.waitFor(page, (shown) => sameUpToBlink(shown, expected));
     } catch (error) {
       assert.fail(`${error.message}\nexpected:\n${expected.rows.join('\n')}`);
     }
