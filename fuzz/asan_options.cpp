@@ -3,8 +3,7 @@
 // is caught. A run of either target frees only blocks of that run (the game's strings and lists,
 // the harnesses' buffers are kept from one input to the next) and libFuzzer's copies of the
 // inputs: tens of thousands of them still fit in 16 MB, so a use after a free within a run is
-// caught all the same. Cycling through the default's fresh memory cost page faults and cache
-// misses: a tenth of every whole-program run, half of the byte-level runs on a loaded machine.
+// caught all the same, without cycling through the default's fresh memory.
 extern "C" const char* __asan_default_options();
 
 extern "C" const char* __asan_default_options() {

@@ -75,8 +75,7 @@ CardPicture MakeFace(int suit, int rank, std::uint8_t symbol, std::uint8_t ink) 
 }
 
 // The faces of the pack as last drawn, each made once and made again only when the suit's
-// colour or symbol is no longer what it was made with: every flash of a card draws a face, and
-// making one cost a third of drawing it.
+// colour or symbol is no longer what it was made with: every flash of a card draws a face.
 const CardPicture& PackFace(const Game& g, int suit, int rank, std::uint8_t ink) {
   struct Made {
     std::uint64_t stamp = 0;  // CardFaceStamp of the picture; 0: not made yet

@@ -17,8 +17,7 @@
 #endif
 
 // On the small inline functions every call passes through (the screen model's writes, the
-// record's range checks): a fuzz build learns nothing about the game from their branches, and
-// tracing them cost more than the game itself.
+// record's range checks): a fuzz build learns nothing about the game from their branches.
 #if defined(__clang__)
 #define TORVEL_NO_COVERAGE __attribute__((no_sanitize("coverage")))
 #else
