@@ -14,6 +14,7 @@ enum class AudioState { kOpening, kPlaying, kSilent };
 // The tone sink over the machine's audio output.
 class AudioOutput : public ToneSink {
  public:
+  // The tests' seam: the program never asks, it queues its tones whatever the state.
   virtual AudioState State() const { return AudioState::kSilent; }
   // The program is ending: a tone that still sounds may finish within the closing's deadlines,
   // but an output with nothing to play is not waited for; the end of the process closes it.

@@ -1,4 +1,4 @@
-// Display set-up and the click: the shell's pieces that every screen of the game relies on.
+// Display set-up and the click: what every screen of the game relies on.
 #pragma once
 
 #include <cstdint>
