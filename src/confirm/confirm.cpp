@@ -50,7 +50,7 @@ constexpr Key kNo = Key::Char('N');
 
 // A click on the J or the N is that key.
 MouseAction ConfirmMouse(const MouseEvent& event) {
-  static const ClickTarget kAnswers[] = {
+  static const MouseTarget kAnswers[] = {
       {{kQuestionRow, kYesColumn, kQuestionRow, kYesColumn}, {kYes}},
       {{kQuestionRow, kNoColumn, kQuestionRow, kNoColumn}, {kNo}}};
   return ActionForMouse(event, kAnswers);

@@ -2,11 +2,11 @@
 
 namespace torvel {
 
-MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget> targets,
+MouseAction ActionForMouse(const MouseEvent& event, std::span<const MouseTarget> targets,
                            Key wheel_up, Key wheel_down) {
   switch (event.kind) {
     case MouseKind::kLeftPress:
-      for (const ClickTarget& target : targets) {
+      for (const MouseTarget& target : targets) {
         if (target.area.Contains(event.row, event.column)) return target.action;
       }
       return {};

@@ -160,7 +160,7 @@ void PrintScores(Game& g) {
 
 // After a round a click anywhere is a key too; the wheel is not.
 MouseAction RoundEndMouse(const MouseEvent& event) {
-  static const ClickTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeySpace}}};
+  static const MouseTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeySpace}}};
   return ActionForMouse(event, kAnywhere);
 }
 

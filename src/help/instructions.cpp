@@ -166,7 +166,7 @@ void ClearPageArea(Game& g) {
 
 // The mouse turns pages: a click anywhere is PgDn, the wheel PgDn and PgUp.
 MouseAction PageMouse(const MouseEvent& event) {
-  static const ClickTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeyPgDn}}};
+  static const MouseTarget kAnywhere[] = {{{1, 1, kRows, kColumns}, {kKeyPgDn}}};
   return ActionForMouse(event, kAnywhere, kKeyPgUp, kKeyPgDn);
 }
 

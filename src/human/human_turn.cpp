@@ -52,7 +52,7 @@ std::string_view PromptFor(int space_action) {
 // Enter does; on an arrow beside the row it scrolls as the arrow key does at that end; on the
 // pot or the prompt it is the space bar. The wheel moves the selection.
 MouseAction TurnMouse(const GameState& s, const MouseEvent& event) {
-  std::vector<ClickTarget> targets;
+  std::vector<MouseTarget> targets;
   for (int slot = 1; slot <= kSlots && s.ScrollOffset + slot - 1 <= s.HandCount(HUMAN); ++slot) {
     targets.push_back({CardArea(HandRow(HUMAN), SlotColumn(slot)), {kKeyEnter, slot}});
   }

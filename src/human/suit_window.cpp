@@ -75,7 +75,7 @@ void Blink(Game& g, int sel, double& blink_timer) {
 
 // A click on a suit symbol chooses it: that position selected, then Enter.
 MouseAction SuitMouse(const MouseEvent& event) {
-  std::array<ClickTarget, 4> targets;
+  std::array<MouseTarget, 4> targets;
   for (int k = 1; k <= 4; ++k) {
     targets[static_cast<std::size_t>(k - 1)] = {{kTop + 1, ColumnOf(k), kTop + 1, ColumnOf(k)},
                                                 {kKeyEnter, k}};

@@ -43,7 +43,7 @@ bool IsChoice(const Key& key) {
 MouseAction MenuMouse(const MouseEvent& event) {
   constexpr int kInsideLeft = 5;
   constexpr int kInsideRight = 75;
-  std::array<ClickTarget, 3> targets;
+  std::array<MouseTarget, 3> targets;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const MenuLine& line = kMenu[i];
     targets[i] = {{line.row, kInsideLeft, line.row, kInsideRight},

@@ -12,7 +12,7 @@ namespace {
 
 TEST(ActionForMouse, FirstTargetUnderAPressOrTheWheelsKey) {
   const Key a = Key::Char('A'), b = Key::Char('B'), up = Key::Char('U'), down = Key::Char('D');
-  const std::array<ClickTarget, 2> targets = {{{{5, 10, 6, 12}, {a, 1}}, {{5, 1, 9, 80}, {b}}}};
+  const std::array<MouseTarget, 2> targets = {{{{5, 10, 6, 12}, {a, 1}}, {{5, 1, 9, 80}, {b}}}};
   struct Case {
     MouseEvent event;
     MouseAction action;

@@ -28,14 +28,14 @@ struct MouseAction {
 };
 
 // A place where a left click acts.
-struct ClickTarget {
+struct MouseTarget {
   CellArea area;
   MouseAction action;
 };
 
 // A screen's answer to `event`: for a left press the first target under it, for a wheel step
 // the key given for that direction; otherwise nothing.
-MouseAction ActionForMouse(const MouseEvent& event, std::span<const ClickTarget> targets,
+MouseAction ActionForMouse(const MouseEvent& event, std::span<const MouseTarget> targets,
                            Key wheel_up = kNoKey, Key wheel_down = kNoKey);
 
 }  // namespace torvel
