@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The statistics through the real binary: `torvel --stats` without a terminal before and after a
 # round played in tmux, --no-stats, a damaged file kept aside with its one line once the screen
-# is restored, and a game without a home folder that plays on and says so at exit.
-# variants: counted damaged nohome
+# is restored, a game without a home folder that plays on and says so at exit, and a match
+# ended by Ctrl-C counted as played.
+# variants: counted damaged nohome quit
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
@@ -93,6 +94,18 @@ case ${2:-counted} in
     stats
     ((STATS_STATUS == 0)) || fail "--stats after counting afresh: $STATS_OUT"
     [[ $(level_row) == *" 1 "* ]] || fail "counting did not start afresh: $STATS_OUT"
+    ;;
+  quit)
+    # Ctrl-C in the middle of a match ends the match too: it counts, with no round.
+    start 80 25 -- --seed 65
+    wait_for "Kies een mogelijkheid"
+    keys 1
+    wait_for "Kies een kaart" 15
+    keys C-c
+    wait_for "EXIT:130"
+    stats
+    ((STATS_STATUS == 0)) || fail "--stats after Ctrl-C: $STATS_OUT"
+    [[ $(level_row) == "0 0 1 0" ]] || fail "the match ended by Ctrl-C: $STATS_OUT"
     ;;
   nohome)
     play_round HOME= XDG_STATE_HOME= -- --seed 65 --fast
