@@ -35,7 +35,15 @@ void TerminalBackend::PutMargins(int shown_rows) {
   writer_.SetMargins(Blank());
 }
 
+bool TerminalBackend::ModelIsBlank() const {
+  const std::uint16_t first = model_[0];
+  if ((first & 0xFF) != ' ' || !(CellFor(first) == Blank())) return false;
+  return std::all_of(model_.begin(), model_.end(),
+                     [&](std::uint16_t cell) { return cell == first; });
+}
+
 void TerminalBackend::Render() {
+  blank_held_ = false;
   for (;;) {
     const Layout layout = PlanLayout(model_, lines_, columns_);
     if (layout.fits) {

@@ -159,7 +159,20 @@ void TerminalBackend::Restore() {
     Send(std::string(kMouseOff));
     ReadAwayRelease();
   }
-  Send(writer_.Reset());
+  if (blank_held_) {
+    // The blank picture the program ended on: where the terminal leaves an alternate screen the
+    // shell's own screen comes back, and a clear in the terminal's colours stands for it in one
+    // that does not switch; without one the picture is shown, cheaply where the clear is exact.
+    if (Capability("rmcup").empty()) {
+      writer_.Clear(Blank());
+      Send(writer_.Flush() + writer_.Reset());
+    } else {
+      Send(writer_.Reset() + Capability("clear"));
+    }
+    blank_held_ = false;
+  } else {
+    Send(writer_.Reset());
+  }
   endwin();
   std::fflush(stdout);
   // Keys typed for the game are not the shell's: the last of a report would run as a command.
@@ -363,6 +376,10 @@ void TerminalBackend::RaiseKeySignals(std::string_view bytes) {
 void TerminalBackend::Present(const Screen& screen) {
   HandleSignals(true);
   if (!TakeChangedRows(screen) && !repaint_) return;
+  if (ModelIsBlank()) {
+    blank_held_ = true;
+    return;
+  }
   Render();
 }
 
@@ -395,6 +412,7 @@ bool TerminalBackend::TakeChangedRows(const Screen& screen) {
 
 Key TerminalBackend::PollKey() {
   HandleSignals(true);
+  ShowHeldBlank();
   if (!decoder_.HasKey()) {
     // Right after a wait that timed out with nothing come, a zero-time look finds nothing either:
     // what comes now is read by the next wait, at once.
@@ -413,6 +431,7 @@ Key TerminalBackend::PollKey() {
 
 void TerminalBackend::Wait(int ms, WaitKind kind) {
   HandleSignals(true);
+  ShowHeldBlank();
   // A key wait without limit sleeps until input or a signal comes, however long that takes.
   const bool forever = kind == WaitKind::kKey && ms < 0;
   const std::int64_t deadline = SteadyMs() + std::max(ms, 0);

@@ -84,6 +84,11 @@ class TerminalBackend : public Backend {
   bool TakeChangedRows(const Screen& screen);
   // Draws the last presented model; blocks while the terminal is too small for it.
   void Render();
+  // Whether the model is blank from end to end in the blank look of the margins.
+  bool ModelIsBlank() const;
+  void ShowHeldBlank() {
+    if (blank_held_) Render();
+  }
   void ShowTooSmall(const Layout& layout);
   void WaitForLargerTerminal();
   ShownCell CellFor(std::uint16_t cell) const;
@@ -122,6 +127,9 @@ class TerminalBackend : public Backend {
   int lines_ = 0;  // the terminal's size, as the terminal itself reports it
   int columns_ = 0;
   bool repaint_ = true;  // the whole screen must be sent again
+  // A picture of blanks alone, the program's last before it ends, is held back until the program
+  // reads or waits: leaving the alternate screen needs none of it.
+  bool blank_held_ = false;
   bool has_model_ = false;
   ScreenWriter writer_;
   ResetStrings emergency_reset_;  // what gives the terminal back in an emergency, but its margins
