@@ -3,6 +3,11 @@
 //   pty_probe lifetime RUNS PROGRAM [ARGS...]  ms until the program has ended by itself (median)
 //   pty_probe blink SECONDS PROGRAM [ARGS...]  bytes per second while the first card blinks
 //   pty_probe latency RUNS PROGRAM [ARGS...]   ms from a key to the screen changing (medians)
+//   pty_probe exit RUNS PROGRAM [ARGS...]      ms from the key 9 to the program's end, and the
+//                                               bytes it wrote meanwhile (medians); the key goes
+//                                               0.2 s after the main menu showed (while an idle
+//                                               sound output is still open), or after the first
+//                                               output of a program without the menu
 //   pty_probe wakeups SECONDS PROGRAM [ARGS...] wake-ups per second of the whole process (every
 //                                               thread's sleeps that ended) in the main menu,
 //                                               then while the first card blinks, with the
@@ -180,6 +185,25 @@ void Lifetime(int runs, char** argv) {
   std::printf("lifetime_ms %.2f\n", Median(times));
 }
 
+void Exit(int runs, char** argv) {
+  std::vector<double> times;
+  std::vector<double> bytes;
+  for (int i = 0; i < runs; ++i) {
+    Child child(argv);
+    if (!child.WaitFor(kMenuText, 3000) && child.Seen().empty()) Die("the program showed nothing");
+    child.Read(200);
+    const std::size_t before = child.Seen().size();
+    const auto sent = Clock::now();
+    child.Send("9");
+    if (!child.WaitExit(10000)) Die("the program did not end on 9");
+    times.push_back(MsSince(sent));
+    child.Read(20);  // what the kernel still holds of the output
+    bytes.push_back(static_cast<double>(child.Seen().size() - before));
+  }
+  std::printf("exit_ms %.2f\n", Median(times));
+  std::printf("exit_bytes %.0f\n", Median(bytes));
+}
+
 // Starts a match and waits for the human's first prompt.
 void ToFirstTurn(Child& child) {
   if (!child.WaitFor(kMenuText, 10000)) Die("the main menu did not show");
@@ -335,7 +359,8 @@ void Wakeups(double seconds, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s startup|lifetime|blink|latency|wakeups N PROGRAM [ARGS...]\n",
+    std::fprintf(stderr,
+                 "usage: %s startup|lifetime|blink|latency|wakeups|exit N PROGRAM [ARGS...]\n",
                  argv[0]);
     return 2;
   }
@@ -350,6 +375,8 @@ int main(int argc, char** argv) {
     Blink(n, program);
   } else if (mode == "wakeups") {
     Wakeups(n, program);
+  } else if (mode == "exit") {
+    Exit(static_cast<int>(n), program);
   } else if (mode == "latency") {
     Latency(static_cast<int>(n), program);
   } else {
