@@ -19,6 +19,8 @@ void HeadlessBackend::Restart(std::int64_t start_ms) {
   timed_.clear();
   tones_.clear();
   key_waits_ = 0;
+  player = nullptr;
+  player_asked_ = 0;
 }
 
 void HeadlessBackend::Type(const Key& key) {
@@ -56,6 +58,11 @@ std::int64_t HeadlessBackend::NowMs() {
 }
 
 void HeadlessBackend::Wait(int ms, WaitKind kind) {
+  if (kind == WaitKind::kKey && player && KeysLeft() == 0) {
+    ++player_asked_;
+    const Key key = player();
+    if (key) Type(key);
+  }
   if (kind == WaitKind::kKey && ms < 0) {
     WaitWithoutLimit();
     return;

@@ -23,16 +23,15 @@ class ThinkingPlayer : public HeadlessBackend {
     Cells cells;
   };
 
-  explicit ThinkingPlayer(int rounds) : rounds_(rounds) {}
-  void Attach(const Game& game) { game_ = &game; }
-
-  void Wait(int ms, WaitKind kind) override {
-    if (kind == WaitKind::kKey && KeysLeft() == 0) {
+  explicit ThinkingPlayer(int rounds) : rounds_(rounds) {
+    player = [this] {
       const Key key = NextKey();
       if (key) TypeWhenWaiting(key, static_cast<int>(MsUntilTickChanges(NowMs(), 5)));
-    }
-    HeadlessBackend::Wait(ms, kind);
+      return kNoKey;
+    };
   }
+  void Attach(const Game& game) { game_ = &game; }
+
   void Present(const Screen& screen) override { shown.push_back({Tick(), screen.Cells()}); }
   std::int64_t Tick() { return TicksAt(NowMs()); }
 

@@ -365,7 +365,7 @@ TEST(Abort, DuringTheHumansTurn) {
   EXPECT_EQ(m.move_starts.size(), 1u);
   EXPECT_EQ(m.s().CursorSlot, 2);
   EXPECT_FALSE(m.ConfirmShown());
-  EXPECT_EQ(m.backend.Asked(), 3);
+  EXPECT_EQ(m.backend.PlayerAsked(), 3);
 }
 
 TEST(Abort, DuringTheHumansPenaltyDraw) {
@@ -400,7 +400,7 @@ TEST(Abort, DuringTheComputersPenaltyDraw) {
   EXPECT_EQ(m.s().TakingPenalty, 0);
   EXPECT_EQ(m.s().HandCount(COMPUTER), 4);
   EXPECT_EQ(m.move_starts.size(), 1u);
-  EXPECT_EQ(m.backend.Asked(), 1);
+  EXPECT_EQ(m.backend.PlayerAsked(), 1);
 }
 
 TEST(Abort, EscTypedDuringTheComputersMove) {
@@ -420,7 +420,7 @@ TEST(Abort, EscTypedDuringTheComputersMove) {
   EXPECT_EQ(m.s().AbortFlag, 1);
   EXPECT_EQ(m.s().HandCount(COMPUTER), 2) << "the computer laid its heart";
   EXPECT_EQ(m.move_starts.size(), 1u);
-  EXPECT_EQ(m.backend.Asked(), 1);
+  EXPECT_EQ(m.backend.PlayerAsked(), 1);
 }
 
 TEST(Abort, InTheSuitWindow) {

@@ -155,7 +155,7 @@ TEST(PlayHumanCard, JackAsLastCardOpensNoWindow) {
     return kKeyEnter;
   };
   t.Lay(Club(kRankJack));
-  EXPECT_EQ(t.backend.Asked(), 0);
+  EXPECT_EQ(t.backend.PlayerAsked(), 0);
   EXPECT_EQ(t.s().HandCount(HUMAN), 0);
   EXPECT_EQ(t.s().ActiveSuit, 3);
   EXPECT_EQ(t.s().SuitRequested, 0);

@@ -25,25 +25,6 @@
 
 namespace torvel::testing {
 
-class PlayerBackend : public HeadlessBackend {
- public:
-  // Asked for the next key; no key lets a clock tick go by without one.
-  std::function<Key()> player;
-
-  void Wait(int ms, WaitKind kind) override {
-    if (kind == WaitKind::kKey && player && KeysLeft() == 0) {
-      ++asked_;
-      const Key key = player();
-      if (key) Type(key);
-    }
-    HeadlessBackend::Wait(ms, kind);
-  }
-  int Asked() const { return asked_; }
-
- private:
-  int asked_ = 0;
-};
-
 // A chosen round: the hands, the open card and the pot's first cards. The other cards of the pack,
 // in pack order, fill the computer's hand up to computer_size, then the pot (up to pot_size when
 // that is set), and the rest goes to the computer.
@@ -116,20 +97,10 @@ inline void ApplyDeal(GameState& s, const StackedDeal& d) {
 
 inline const std::string kConfirmLine = "║  Spel afbreken? (J/N)  ║";
 
-struct EngineGame {
-  explicit EngineGame(bool monochrome = false, std::uint64_t seed = 1)
-      : con(backend), game(con, StartOptions{monochrome, seed}) {
-    InitDisplay(game);
-    InitCardSymbols(game.s);
-    backend.ClearTones();
+struct EngineGame : GameOn<> {
+  explicit EngineGame(bool monochrome = false, std::uint64_t seed = 1) : GameOn(monochrome, seed) {
     backend.SetIdleLimitMs(60 * 1000);
   }
-  GameState& s() { return game.s; }
-
-  std::string Text(int row, int column, int length) const {
-    return ScreenText(con, row, column, length);
-  }
-  int Attr(int row, int column) const { return con.AttrAt(row, column); }
   bool ConfirmShown() const { return Text(13, 28, 26) == kConfirmLine; }
   bool SuitWindowShown() const { return Text(12, 16, 14) == "┌────────────┐"; }
   int Clicks() const {
@@ -236,9 +207,6 @@ struct EngineGame {
     PlayMatch(game);
   }
 
-  PlayerBackend backend;
-  Console con;
-  Game game;
   StackedDeal stacked;
   bool stacked_pending = false;
 };

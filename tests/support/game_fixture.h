@@ -1,4 +1,5 @@
-// A fresh game on the headless console, set up as the program sets itself up.
+// A fresh game on the headless console (or a back end made from it), set up as the program sets
+// itself up: the one game fixture of the tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@ inline std::string ScreenText(const Console& con, int row, int column, int lengt
   return out;
 }
 
-struct HeadlessGame {
-  explicit HeadlessGame(bool monochrome = false, std::uint64_t seed = 1)
+template <typename Backend = HeadlessBackend>
+struct GameOn {
+  explicit GameOn(bool monochrome = false, std::uint64_t seed = 1)
       : con(backend), game(con, StartOptions{monochrome, seed}) {
     InitDisplay(game);
     InitCardSymbols(game.s);
@@ -37,10 +39,12 @@ struct HeadlessGame {
   }
   int Attr(int row, int column) const { return con.AttrAt(row, column); }
 
-  HeadlessBackend backend;
+  Backend backend;
   Console con;
   Game game;
 };
+
+using HeadlessGame = GameOn<>;
 
 // Attribute byte of foreground on background.
 inline int Attr(int foreground, int background) {

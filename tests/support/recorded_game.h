@@ -15,18 +15,13 @@
 #include "display/display.h"
 #include "display/game.h"
 #include "record/cards.h"
+#include "support/game_fixture.h"
 #include "support/recording_backend.h"
 
 namespace torvel::testing {
 
-struct RecordedGame {
-  explicit RecordedGame(bool monochrome = false)
-      : con(backend), game(con, StartOptions{monochrome, 1}) {
-    InitDisplay(game);
-    InitCardSymbols(game.s);
-    backend.ClearTones();
-  }
-  GameState& s() { return game.s; }
+struct RecordedGame : GameOn<RecordingBackend> {
+  explicit RecordedGame(bool monochrome = false) : GameOn(monochrome, 1) {}
 
   // Number of clicks (200 Hz, 2 ticks) in the tone log; any other tone fails the test.
   int Clicks() const {
@@ -38,10 +33,6 @@ struct RecordedGame {
     }
     return clicks;
   }
-
-  RecordingBackend backend;
-  Console con;
-  Game game;
 };
 
 inline std::uint8_t CodeOf(const Cells& cells, int row, int column) {

@@ -25,12 +25,6 @@ std::string Name(Card c) {
   return std::string(kRanks[c.rank]) + " of " + kSuits[c.suit];
 }
 
-Table::Table(std::uint64_t seed) : con(backend), game(con, StartOptions{false, seed}) {
-  InitDisplay(game);
-  InitCardSymbols(game.s);
-  backend.ClearTones();
-}
-
 namespace {
 
 // Takes one copy of `c` out of `pack`; a card named twice is a fault of the test.

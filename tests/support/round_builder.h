@@ -12,6 +12,7 @@
 #include "display/game.h"
 #include "record/cards.h"
 #include "support/cards.h"
+#include "support/game_fixture.h"
 #include "support/recording_backend.h"
 
 namespace torvel::testing {
@@ -32,21 +33,15 @@ struct Round {
   int suit_requested = 0;
 };
 
-struct Table {
-  explicit Table(std::uint64_t seed = 1);
+struct Table : GameOn<RecordingBackend> {
+  explicit Table(std::uint64_t seed = 1) : GameOn(false, seed) {}
   // Lays out the round (hands sorted, ScrollOffset 1), draws the hands and forgets the frames
   // and tones of the set-up.
   void SetUp(const Round& round);
-  GameState& s() { return game.s; }
-
   // Row `row`, columns `column` on, as UTF-8, now or in a recorded frame.
   std::string Text(int row, int column, int length) const;
   static std::string Text(const Screen& screen, int row, int column, int length);
   std::vector<int> ToneHz() const;
-
-  RecordingBackend backend;
-  Console con;
-  Game game;
 };
 
 // The card whose face is drawn with its corner at (row, column), read back from its suit symbol

@@ -18,18 +18,12 @@ class RoundPlayer : public HeadlessBackend {
  public:
   // `rounds` 0: plays on for ever.
   explicit RoundPlayer(long rounds, bool walk_away = false)
-      : rounds_(rounds), walk_away_(walk_away) {}
+      : rounds_(rounds), walk_away_(walk_away) {
+    player = [this] { return NextKey(); };
+  }
   void Attach(const Game& game) { game_ = &game; }
   // Counts a round that has a winner; the game's on_round_end calls it.
   void RoundEnded() { ++ended_; }
-
-  void Wait(int ms, WaitKind kind) override {
-    if (kind == WaitKind::kKey && KeysLeft() == 0) {
-      const Key key = NextKey();
-      if (key) Type(key);
-    }
-    HeadlessBackend::Wait(ms, kind);
-  }
 
  private:
   bool RowHas(int row, const char* text) const {

@@ -73,14 +73,13 @@ class ScriptedKeys : public HeadlessBackend {
   std::vector<std::string> pressed;
   const Game* game = nullptr;
 
-  void Wait(int ms, WaitKind kind) override {
-    if (kind == WaitKind::kKey && KeysLeft() == 0) {
+  ScriptedKeys() {
+    player = [this] {
       const std::string token = Next();
       if (token.empty()) throw ScriptDone{};
       pressed.push_back(token);
-      Type(KeyOf(token));
-    }
-    HeadlessBackend::Wait(ms, kind);
+      return KeyOf(token);
+    };
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -51,6 +52,13 @@ class HeadlessBackend : public Backend, public ToneSink {
   void TypeAt(std::int64_t elapsed_ms, const Key& key);
   // Keys still in the script or waiting to be read.
   std::size_t KeysLeft() const { return ready_.size() + script_.size() + timed_.size(); }
+
+  // The scripted player: asked whenever the program waits for a key and none is typed, scripted
+  // or timed. The key he gives is typed at once; with no key (or keys he types himself, as
+  // TypeWhenWaiting does) the wait goes on as without him.
+  std::function<Key()> player;
+  // How often the player has been asked.
+  int PlayerAsked() const { return player_asked_; }
 
   // How long the program may wait for a key the script does not hold before ScriptExhausted.
   void SetIdleLimitMs(std::int64_t ms) { idle_limit_ms_ = ms; }
@@ -153,6 +161,7 @@ class HeadlessBackend : public Backend, public ToneSink {
   Queue<Timed> timed_;
   std::vector<ToneEvent> tones_;
   int key_waits_ = 0;
+  int player_asked_ = 0;
 };
 
 }  // namespace torvel
