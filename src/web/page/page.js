@@ -188,13 +188,14 @@
     document.getElementById('screen-text').textContent = torvel.screen().rows.join('\n');
   }
 
-  // The largest whole number of device pixels per font pixel that fits the window.
+  // The largest whole number of device pixels per font pixel that fits the window; a window
+  // too small for one gets the picture shrunk to fit, rather than cut off.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const bar = document.getElementById('bar').offsetHeight;
-    const scale = Math.max(1, Math.floor(Math.min(
-        (window.innerWidth * ratio) / (COLUMNS * CELL_WIDTH),
-        ((window.innerHeight - bar) * ratio) / (ROWS * CELL_HEIGHT))));
+    const fits = Math.min((window.innerWidth * ratio) / (COLUMNS * CELL_WIDTH),
+                          ((window.innerHeight - bar) * ratio) / (ROWS * CELL_HEIGHT));
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
     canvas.style.width = (COLUMNS * CELL_WIDTH * scale) / ratio + 'px';
     canvas.style.height = (ROWS * CELL_HEIGHT * scale) / ratio + 'px';
   }
