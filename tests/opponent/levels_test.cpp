@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <random>
@@ -57,13 +58,25 @@ class Watched final : public Strategy {
   const GameState& s_;
 };
 
+// The standard library's distributions and shuffle draw differently from one library to the
+// next; these draw the same from the same engine everywhere, so the rounds below are the same
+// under libstdc++ and libc++ (the WebAssembly build).
+int Pick(std::mt19937& rng, int lo, int hi) {
+  return lo + static_cast<int>(rng() % static_cast<std::uint32_t>(hi - lo + 1));
+}
+template <typename T>
+void Shuffle(std::vector<T>& items, std::mt19937& rng) {
+  for (int i = static_cast<int>(items.size()) - 1; i > 0; --i)
+    std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(Pick(rng, 0, i))]);
+}
+
 // A random moment of a round: a shuffled pack dealt into hands of random sizes, a pot, an open
 // card, and a penalty or a named suit where the open card allows one.
 Round RandomRound(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return Pick(rng, lo, hi); };
   std::vector<Card> pack;
   for (int n = 1; n <= kPackSize; ++n) pack.push_back(DecodeCard(n));
-  std::shuffle(pack.begin(), pack.end(), rng);
+  Shuffle(pack, rng);
   // A penalty's answers are rare on a random open card: one round in four opens on a 2 or a
   // joker.
   if (pick(0, 3) == 0) {
@@ -210,7 +223,7 @@ TEST(Levels, TheHardLevelsChoiceDoesNotChangeWhenTheCardsItCannotSeeChangePlaces
   int differed = 0;
   int lays = 0;
   int spaces = 0;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 80; ++round) {
     const auto seed = static_cast<std::uint64_t>(rng());
     Table a(seed);
     ShuffleAndDeal(a.game);
@@ -227,7 +240,7 @@ TEST(Levels, TheHardLevelsChoiceDoesNotChangeWhenTheCardsItCannotSeeChangePlaces
     h.Tell({});
     // A stretch of the round, ending where the computer is to move with cards in both hands.
     int player = HUMAN;
-    const int moves = std::uniform_int_distribution<int>(0, 40)(rng);
+    const int moves = Pick(rng, 0, 40);
     bool over = false;
     for (int move = 0; move < moves || player != COMPUTER; ++move) {
       if (!h.Move(player)) player = player == HUMAN ? COMPUTER : HUMAN;
@@ -255,7 +268,7 @@ TEST(Levels, TheHardLevelsChoiceDoesNotChangeWhenTheCardsItCannotSeeChangePlaces
         unseen.push_back({s.PotSuit(k), s.PotRank(k)});
       }
     }
-    std::shuffle(unseen.begin(), unseen.end(), rng);
+    Shuffle(unseen, rng);
     std::size_t next = 0;
     std::vector<Card> keep = h.human_known;
     for (int i = 1; i <= s.HandCount(HUMAN); ++i) {
