@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace torvel {
 namespace {
@@ -121,12 +123,22 @@ bool StatsFile::Begin(std::optional<std::string>& text, std::string& error) {
     error = Failure(lock, errno);
     return false;
   }
-  while (flock(lock_fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+  // A game stopped from outside (Ctrl-Z, SIGSTOP) in its update keeps the lock: a bounded wait,
+  // so that this game plays on and only this update goes unrecorded.
+  const auto give_up = std::chrono::steady_clock::now() + kStatsLockWait;
+  while (flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
       error = Failure(lock, errno);
       End();
       return false;
     }
+    if (std::chrono::steady_clock::now() >= give_up) {
+      error = lock + ": een ander spel hield het slot te lang vast";
+      End();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return ReadText(Path("stats"), text, error);
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,6 +272,28 @@ TEST_F(StatsFolder, AFullDiskPlaysOnAndLeavesTheFile) {
   EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1);
   EXPECT_EQ(Stats(), good);
   EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"stats", "stats.lock"}));
+}
+
+// A game stopped in its update keeps the lock: another game waits only a while for it at each
+// update, plays on, leaves the file as it was and says once at the end that it could not record.
+TEST_F(StatsFolder, ALockHeldByAStoppedGameSkipsTheUpdate) {
+  const std::string good =
+      "torvel-stats 1\nsince 2026-12-01T10:00:00Z\n"
+      "level normal won 2 lost 1 matches 1 longest 2 run 0\nend\n";
+  Store(good);
+  const int held = open((dir_ + "/stats.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const Exit exit = Drive("1");
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.out, "r\n");
+  EXPECT_EQ(exit.err, "torvel: de statistieken konden niet worden bijgehouden: " + dir_ +
+                          "/stats.lock: een ander spel hield het slot te lang vast.\n");
+  EXPECT_EQ(Stats(), good);
+  // Once the lock is free again, the next game counts.
+  close(held);
+  EXPECT_EQ(Drive("1").err, "");
+  EXPECT_EQ(Counts().won + Counts().lost, 4U);
 }
 
 // Two games at once, 100 rounds each: every round of both is counted.

@@ -1,6 +1,7 @@
 // The statistics on disk: $XDG_STATE_HOME/torvel/stats, or ~/.local/state/torvel/stats.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,13 @@ namespace torvel {
 // path, else HOME's .local/state/torvel/ where HOME is one; "" when there is neither.
 std::string StatsDirectory(const char* xdg_state_home, const char* home);
 
-// Each update locks stats.lock in the folder (flock), reads stats, writes the new text to
-// stats.tmp in the same folder, flushes it to disk, renames it over stats and flushes the
-// folder: a kill at any moment leaves the old text or the new one, whole. A damaged text is
-// renamed to stats.beschadigd-DATE-TIME (with -2, -3, ... if that name is taken).
+// How long an update waits for another game's lock before it is skipped.
+inline constexpr std::chrono::milliseconds kStatsLockWait{2000};
+
+// Each update locks stats.lock in the folder (flock, for at most kStatsLockWait), reads stats,
+// writes the new text to stats.tmp in the same folder, flushes it to disk, renames it over stats
+// and flushes the folder: a kill at any moment leaves the old text or the new one, whole. A damaged
+// text is renamed to stats.beschadigd-DATE-TIME (with -2, -3, ... if that name is taken).
 class StatsFile final : public StatsStorage {
  public:
   explicit StatsFile(std::string directory) : directory_(std::move(directory)) {}
