@@ -19,7 +19,6 @@ class AlsaOutput final : public Output {
  public:
   ~AlsaOutput() override = default;
   int Open(Device&) override {
-    QuietStderr quiet;
     if (!alsa_.Load() || !OpenPcm()) return 0;
     return kSampleRate;
   }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "quiet_stderr.h"
+
 namespace torvel {
 namespace {
 
@@ -42,40 +44,48 @@ std::vector<std::unique_ptr<Output>> Candidates(const SoundOutlets& outlets) {
   return outputs;
 }
 
-// The opening as the thread that does it and the keeper share it.
-struct Opening {
+// The opening as the thread that does it and the keeper share it. Given up, it is left to the
+// thread, which may still be in a library: it is never freed then.
+struct OpenJob {
+  std::shared_ptr<Device> device;
+  std::vector<std::unique_ptr<Output>> candidates;
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
   bool given_up = false;  // the deadline passed: whatever opens is closed again
-  std::unique_ptr<Output> output;
+  Output* opened = nullptr;
   int rate = 0;
 };
 
-// Opens the first output that will, on the calling thread.
-void OpenFirst(Opening& opening, Device& device) {
-  std::unique_ptr<Output> opened;
+void FinishOpening(OpenJob& job, Output* opened, int rate) {
+  for (auto& candidate : job.candidates) candidate->ThreadEnds();
+  std::lock_guard lock(job.mutex);
+  job.finished = true;
+  if (job.given_up) {
+    if (opened != nullptr) opened->Close(*job.device);
+    return;
+  }
+  job.opened = opened;
+  job.rate = rate;
+  job.done.notify_all();
+}
+
+// The opening thread: the libraries' calls alone, through frames that hold nothing to clean
+// up, so that a cancel unwinds through them without any C++ handler. The program's C++ runtime
+// is linked in statically and cannot take part in the C library's unwinding of a cancel.
+void* RunOpening(void* arg) {
+  auto* job = static_cast<OpenJob*>(arg);
+  Output* opened = nullptr;
   int rate = 0;
-  for (auto& output : Candidates(device.outlets)) {
-    rate = output->Open(device);
-    output->ThreadEnds();
-    if (rate > 0) {
-      opened = std::move(output);
-      break;
-    }
+  for (std::size_t i = 0; i < job->candidates.size() && opened == nullptr; ++i) {
+    rate = job->candidates[i]->Open(*job->device);
+    if (rate > 0) opened = job->candidates[i].get();
   }
   // From here on a cancel would cut a close in half: the deadline only stops the libraries.
   int state = 0;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
-  std::lock_guard lock(opening.mutex);
-  opening.finished = true;
-  if (opening.given_up) {
-    if (opened) opened->Close(device);
-    return;
-  }
-  opening.output = std::move(opened);
-  opening.rate = rate;
-  opening.done.notify_all();
+  FinishOpening(*job, opened, rate);
+  return nullptr;
 }
 
 // The output, opened on a thread of its own within the deadline; null when none opened in time.
@@ -84,24 +94,27 @@ void OpenFirst(Opening& opening, Device& device) {
 // library has allocated by then stays allocated, and its locks may stay taken: the output is not
 // tried again.
 std::unique_ptr<Output> OpenWithinDeadline(const std::shared_ptr<Device>& device, int& rate) {
-  auto opening = std::make_shared<Opening>();
-  std::thread opener;
-  try {
-    opener = std::thread([opening, device] { OpenFirst(*opening, *device); });
-  } catch (const std::system_error&) {
+  QuietStderr quiet;  // also while a library that was given up still runs
+  auto job = std::make_unique<OpenJob>();
+  job->device = device;
+  job->candidates = Candidates(device->outlets);
+  pthread_t opener{};
+  if (pthread_create(&opener, nullptr, &RunOpening, job.get()) != 0) return nullptr;
+  std::unique_lock lock(job->mutex);
+  if (!job->done.wait_for(lock, kOpenDeadline, [&] { return job->finished; })) {
+    job->given_up = true;
+    lock.unlock();
+    pthread_cancel(opener);
+    pthread_detach(opener);
+    job.release();
     return nullptr;
   }
-  std::unique_lock lock(opening->mutex);
-  if (opening->done.wait_for(lock, kOpenDeadline, [&] { return opening->finished; })) {
-    lock.unlock();
-    opener.join();
-    rate = opening->rate;
-    return std::move(opening->output);
-  }
-  opening->given_up = true;
   lock.unlock();
-  pthread_cancel(opener.native_handle());
-  opener.detach();
+  pthread_join(opener, nullptr);
+  rate = job->rate;
+  for (auto& candidate : job->candidates) {
+    if (candidate.get() == job->opened) return std::move(candidate);
+  }
   return nullptr;
 }
 

@@ -54,7 +54,9 @@ class Output {
  public:
   virtual ~Output() = default;
   // Loads the library and opens the output; the sample rate it plays at, or 0. Runs on a thread
-  // of its own that is cancelled when it takes too long, so it holds nothing that others wait on.
+  // of its own that is cancelled when it takes too long: it holds nothing that others wait on,
+  // and nothing with a destructor (the cancel unwinds it without running any), and the caller
+  // keeps stderr quiet meanwhile.
   virtual int Open(Device& device) = 0;
   // Under the device's lock, once the stream exists: the output may begin to take samples.
   virtual void Start(Device&) {}

@@ -56,7 +56,6 @@ class SdlOutput final : public Output {
 };
 
 int SdlOutput::Open(Device& device) {
-  QuietStderr quiet;
   if (!sdl_.Load()) return 0;
   sdl_.LogSetOutputFunction(&IgnoreSdlLog, nullptr);
   sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns SIGINT and SIGTERM
