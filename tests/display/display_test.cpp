@@ -1,10 +1,11 @@
 // The blink's idle wait: it sleeps exactly until the tick at which BlinkStep changes the look.
+#include "display/display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "console/clock.h"
-#include "display/display.h"
 
 namespace torvel::testing {
 namespace {
