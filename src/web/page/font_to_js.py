@@ -3,9 +3,11 @@
 sets TORVEL_FONT to the 256 glyphs' rows (16 bytes a glyph, leftmost pixel in the top bit),
 base64-encoded. Run at build time, so no font file is kept in the repository.
 
-Usage: font_to_js.py TEXT_FONT LINES_FONT OUTPUT. The letters come from TEXT_FONT (the PC's
+Usage: font_to_js.py TEXT_FONT LINES_FONT LICENCE OUTPUT. The letters come from TEXT_FONT (the PC's
 strokes are two pixels wide), the shades, lines and blocks (codes 176-223) from LINES_FONT (the
-PC's lines are one pixel wide, so double lines keep their gap). Code 0 is a blank, as on the PC."""
+PC's lines are one pixel wide, so double lines keep their gap). Code 0 is a blank, as on the PC.
+LICENCE is the font package's copyright file: the font's licence asks that every copy of the font
+carries its text, so the script copies it into its output whole."""
 import base64
 import gzip
 import struct
@@ -92,8 +94,22 @@ def convert(source):
     return font
 
 
+def licence_text(path):
+    """The SIL Open Font License's text as the package's copyright file holds it."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    start = next((i for i, line in enumerate(lines) if line.startswith("SIL OPEN FONT LICENSE")), None)
+    if start is None:
+        sys.exit(path + " holds no SIL Open Font License text")
+    end = next((i for i in range(start, len(lines)) if lines[i].startswith("=====")), len(lines))
+    text = "\n".join(lines[start - 1 if start and lines[start - 1].startswith("---") else start:end])
+    if "*/" in text:
+        sys.exit(path + ": the licence text would end the comment it is put in")
+    return text.strip()
+
+
 def main():
-    text_font, lines_font, target = sys.argv[1:4]
+    text_font, lines_font, licence, target = sys.argv[1:5]
     font = convert(text_font)
     lines = convert(lines_font)
     font[176 * CELL_HEIGHT:224 * CELL_HEIGHT] = lines[176 * CELL_HEIGHT:224 * CELL_HEIGHT]
@@ -103,7 +119,8 @@ def main():
         out.write("// The CP437 glyphs at 8x16, converted at build time from " + names + ",\n"
                   "// derived from Terminus Font: Copyright (c) 2010-2014 Dimitar Toshkov Zhekov,\n"
                   "// with Reserved Font Name \"Terminus Font\". Licensed under the SIL Open Font\n"
-                  "// License, Version 1.1 (https://openfontlicense.org).\n")
+                  "// License, Version 1.1 (https://openfontlicense.org), whose text follows.\n")
+        out.write("/*\n" + licence_text(licence) + "\n*/\n")
         out.write('var TORVEL_FONT = "' + base64.b64encode(font).decode("ascii") + '";\n')
 
 
