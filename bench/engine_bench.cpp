@@ -47,7 +47,9 @@ class ScriptedPlayer : public HeadlessBackend {
   }
 
  private:
-  Key NextKey() {
+  // Out of line, so that callgrind counts the player's reading of the screen apart from the
+  // engine it plays against.
+  [[gnu::noinline]] Key NextKey() {
     const Screen& screen = game_->con.screen();
     const bool done = rounds_played_ >= rounds_wanted_;
     // The move's prompt first: it is what the player sees most, and never together with the

@@ -1,14 +1,18 @@
-// The yardstick for start-up and exit: a program that takes over the terminal with ncurses, sends
-// its first (blank) screen and gives the terminal back at once, or with the argument `key` once
-// a key has come.
+// The yardstick for start-up and exit: a program that takes over the terminal with ncurses,
+// shows the text the game's main menu ends with, and gives the terminal back at the first key,
+// so that both are timed between the same points (an argument, as bench/sound_cost.sh gives `key`,
+// changes nothing).
 #include <curses.h>
 
-#include <cstring>
-
-int main(int argc, char** argv) {
+int main() {
   initscr();
+  cbreak();
+  noecho();
+  // In reverse, so that ncurses sends the spaces too rather than moving over them.
+  attron(A_REVERSE);
+  mvaddstr(19, 18, "Kies een mogelijkheid");
   refresh();
-  if (argc > 1 && std::strcmp(argv[1], "key") == 0) getch();
+  getch();
   endwin();
   return 0;
 }

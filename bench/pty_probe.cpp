@@ -1,19 +1,27 @@
 // Runs a program on a pseudo-terminal of 80x25 and measures what a player's terminal sees:
-//   pty_probe startup RUNS PROGRAM [ARGS...]   ms until the main menu shows (median)
-//   pty_probe lifetime RUNS PROGRAM [ARGS...]  ms until the program has ended by itself (median)
-//   pty_probe blink SECONDS PROGRAM [ARGS...]  bytes per second while the first card blinks
-//   pty_probe latency RUNS PROGRAM [ARGS...]   ms from a key to the screen changing (medians)
+//   pty_probe startexit RUNS PROGRAM [ARGS...]  ms from the start until the main menu's text shows,
+//                                              and from the key "9" until the program has ended,
+//                                              with the bytes it wrote meanwhile (medians)
 //   pty_probe exit RUNS PROGRAM [ARGS...]      ms from the key 9 to the program's end, and the
-//                                               bytes it wrote meanwhile (medians); the key goes
-//                                               0.2 s after the main menu showed (while an idle
-//                                               sound output is still open), or after the first
-//                                               output of a program without the menu
+//                                              bytes it wrote meanwhile (medians); the key goes
+//                                              0.2 s after the main menu showed (while an idle
+//                                              sound output is still open), or after the first
+//                                              output of a program without the menu
+//   pty_probe blink SECONDS PROGRAM [ARGS...]  while the first card blinks: bytes and phases per
+//                                              second, CPU in ns per second of every thread
+//   pty_probe syscalls SECONDS PROGRAM [ARGS...] system calls per blink phase (strace -c)
+//   pty_probe burst RUNS game|echo PROGRAM [ARGS...] ms from a key to the end of the output it
+//                                              brings (the cursor keys in the turn, or a raw
+//                                              echo's answer), median and range
+//   pty_probe memory PROGRAM [ARGS...]         peak RSS and PSS in kB 1.5 s after the menu's text
 //   pty_probe wakeups SECONDS PROGRAM [ARGS...] wake-ups per second of the whole process (every
 //                                               thread's sleeps that ended) in the main menu,
 //                                               then while the first card blinks, with the
 //                                               blink's own changes of look per second and the
 //                                               preemptions the scheduler made meanwhile
-// Each line of the output is "name value". The environment (TERM, LANG) is passed on as it is.
+// A program other than the game shows the menu's text when it is ready (bench/min_ncurses,
+// bench/poll_write, bench/raw_echo). Each line of the output is "name value". The environment
+// (TERM, LANG) is passed on as it is.
 #include <dirent.h>
 #include <poll.h>
 #include <pty.h>
@@ -39,7 +47,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kMenuText = "Kies een mogelijkheid";
 constexpr std::string_view kTurnText = "Kies een kaart";
-constexpr std::string_view kConfirmText = "Spel afbreken?";
 constexpr std::string_view kDoubleCorner = "\xE2\x95\x94";  // the selection frame's corner
 constexpr std::string_view kSingleCorner = "\xE2\x94\x8C";  // a card's own corner
 constexpr std::string_view kCursorRight = "\x1b[C";
@@ -99,6 +106,7 @@ class Child {
       }
       seen_.append(buffer, static_cast<std::size_t>(n));
       total += static_cast<std::size_t>(n);
+      last_byte_ = Clock::now();
       if (first_only) break;
     }
     return total;
@@ -143,6 +151,14 @@ class Child {
     }
     return false;
   }
+  // Reads until nothing has come for `quiet_ms`; returns when the last byte came.
+  Clock::time_point ReadUntilQuiet(double quiet_ms) {
+    for (;;) {
+      const std::size_t before = seen_.size();
+      Read(quiet_ms, true);
+      if (seen_.size() == before) return last_byte_;
+    }
+  }
   pid_t Pid() const { return pid_; }
   const std::string& Seen() const { return seen_; }
 
@@ -154,6 +170,7 @@ class Child {
   std::string seen_;
   std::size_t mark_ = 0;
   Clock::time_point start_;
+  Clock::time_point last_byte_;
 };
 
 double Median(std::vector<double> values) {
@@ -163,26 +180,29 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-void Startup(int runs, char** argv) {
-  std::vector<double> times;
+void StartExit(int runs, char** argv) {
+  std::vector<double> starts;
+  std::vector<double> exits;
+  std::vector<double> bytes;
   for (int i = 0; i < runs; ++i) {
     Child child(argv);
     if (!child.WaitFor(kMenuText, 10000)) Die("the main menu did not show");
-    times.push_back(MsSince(child.Started()));
+    starts.push_back(MsSince(child.Started()));
+    // What the start sends after the menu's text comes first; the key goes while an idle sound
+    // output is still open.
+    child.Read(200);
+    child.Mark();
+    const std::size_t from = child.Seen().size();
+    const auto sent = Clock::now();
     child.Send("9");
-    child.WaitExit(5000);
+    if (!child.WaitExit(5000)) Die("the program did not end after its key");
+    exits.push_back(MsSince(sent));
+    child.Read(20);  // what the kernel still holds of the output
+    bytes.push_back(static_cast<double>(child.Seen().size() - from));
   }
-  std::printf("startup_ms %.2f\n", Median(times));
-}
-
-void Lifetime(int runs, char** argv) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    Child child(argv);
-    if (!child.WaitExit(10000)) Die("the program did not end by itself");
-    times.push_back(MsSince(child.Started()));
-  }
-  std::printf("lifetime_ms %.2f\n", Median(times));
+  std::printf("startup_ms %.3f\n", Median(starts));
+  std::printf("exit_ms %.3f\n", Median(exits));
+  std::printf("exit_bytes %.0f\n", Median(bytes));
 }
 
 void Exit(int runs, char** argv) {
@@ -217,57 +237,119 @@ std::size_t Count(const std::string& text, std::string_view what) {
   return n;
 }
 
+long long CpuNs(pid_t pid);
+
 void Blink(double seconds, char** argv) {
   Child child(argv);
   ToFirstTurn(child);
   child.Read(500);
   const std::size_t from = child.Seen().size();
+  const long long cpu_before = CpuNs(child.Pid());
   const auto start = Clock::now();
   const std::size_t bytes = child.Read(seconds * 1000);
-  std::printf("blink_bytes_per_s %.1f\n", static_cast<double>(bytes) * 1000.0 / MsSince(start));
+  const double ms = MsSince(start);
+  const long long cpu = CpuNs(child.Pid()) - cpu_before;
   // Only the selected card changes meanwhile: each phase draws one of its two top-left corners.
   const std::string shown = child.Seen().substr(from);
   const std::size_t phases = Count(shown, kDoubleCorner) + Count(shown, kSingleCorner);
+  std::printf("blink_bytes_per_s %.1f\n", static_cast<double>(bytes) * 1000.0 / ms);
+  std::printf("blink_phases_per_s %.2f\n", static_cast<double>(phases) * 1000.0 / ms);
+  std::printf("blink_cpu_ns_per_s %.0f\n", static_cast<double>(cpu) * 1000.0 / ms);
   if (phases > 0)
     std::printf("blink_bytes_per_phase %.1f\n",
                 static_cast<double>(bytes) / static_cast<double>(phases));
 }
 
-// Sends `keys` right after the selected card showed its double frame, so that the next change
-// of the blink itself is still far off, and times the arrival of the card's single frame: the
-// selection leaving it.
-double KeyToChange(Child& child, std::string_view keys) {
-  child.Mark();
-  if (!child.WaitFor(kDoubleCorner, 3000)) Die("the selected card does not blink");
-  child.Read(3);  // the rest of the frame's burst
-  child.Mark();
-  const auto sent = Clock::now();
-  child.Send(keys);
-  if (!child.WaitFor(kSingleCorner, 500)) Die("no change on the screen after a key");
-  return MsSince(sent);
-}
-
-void Latency(int runs, char** argv) {
+// System calls of every thread per blink phase, counted by strace attached meanwhile.
+void Syscalls(double seconds, char** argv) {
   Child child(argv);
   ToFirstTurn(child);
-  child.Read(300);
-  std::vector<double> arrows;
-  for (int i = 0; i < runs; ++i)
-    arrows.push_back(KeyToChange(child, i % 2 == 0 ? kCursorRight : kCursorLeft));
-  std::vector<double> escapes;
-  for (int i = 0; i < runs; ++i) {
-    child.Read(150);
-    child.Mark();
-    const auto sent = Clock::now();
-    child.Send("\x1b");
-    if (!child.WaitFor(kConfirmText, 3000)) Die("Esc did not open the confirmation");
-    escapes.push_back(MsSince(sent));
-    child.Read(50);
-    child.Send("n");
-    child.Read(150);
+  child.Read(500);
+  char file[] = "/tmp/pty_probe_strace_XXXXXX";
+  const int fd = mkstemp(file);
+  if (fd < 0) Die("no temporary file");
+  close(fd);
+  const std::string pid = std::to_string(child.Pid());
+  const pid_t tracer = fork();
+  if (tracer == 0) {
+    execlp("strace", "strace", "-c", "-f", "-q", "-o", file, "-p", pid.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
   }
-  std::printf("right_left_ms %.2f\n", Median(arrows));
-  std::printf("esc_confirm_ms %.2f\n", Median(escapes));
+  child.Read(300);  // strace attaches
+  const std::size_t from = child.Seen().size();
+  child.Read(seconds * 1000);
+  kill(tracer, SIGINT);
+  int status = 0;
+  waitpid(tracer, &status, 0);
+  const std::string shown = child.Seen().substr(from);
+  // The phases strace saw: from its attach to its detach, about the window read here.
+  const std::size_t phases = Count(shown, kDoubleCorner) + Count(shown, kSingleCorner);
+  std::ifstream report(file);
+  std::string line;
+  long calls = -1;
+  while (std::getline(report, line)) {
+    if (line.find("total") == std::string::npos) continue;
+    // "100.00    0.001130          10       108           total": the calls are the 4th field.
+    char* at = line.data();
+    for (int field = 0; field < 3; ++field) std::strtod(at, &at);
+    calls = std::strtol(at, nullptr, 10);
+  }
+  unlink(file);
+  if (calls < 0 || phases == 0) Die("strace counted nothing");
+  std::printf("syscalls_per_phase %.2f\n",
+              static_cast<double>(calls) / static_cast<double>(phases));
+}
+
+// Sends a cursor key right after the selected card showed its double frame, so that the next
+// change of the blink itself is still far off, and times the end of what it brings: the
+// selection's move, read until the terminal has been quiet for a while. A raw echo gets the same
+// key, as soon as it has been quiet.
+void Burst(int runs, bool game, char** argv) {
+  constexpr double kQuietMs = 25;
+  Child child(argv);
+  if (game) {
+    ToFirstTurn(child);
+  } else if (!child.WaitFor(kMenuText, 10000)) {
+    Die("the echo did not start");
+  }
+  child.Read(300);
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    if (game) {
+      child.Mark();
+      if (!child.WaitFor(kDoubleCorner, 3000)) Die("the selected card does not blink");
+    }
+    child.ReadUntilQuiet(3);
+    const std::size_t before = child.Seen().size();
+    const auto sent = Clock::now();
+    child.Send(i % 2 == 0 ? kCursorRight : kCursorLeft);
+    const auto last = child.ReadUntilQuiet(kQuietMs);
+    if (child.Seen().size() == before) Die("nothing came after a key");
+    times.push_back(std::chrono::duration<double, std::milli>(last - sent).count());
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("burst_ms %.3f\n", Median(times));
+  std::printf("burst_range %.3f-%.3f\n", times[times.size() / 10],
+              times[times.size() - 1 - times.size() / 10]);
+}
+
+// Peak resident memory and proportional set size, in kB.
+void Memory(char** argv) {
+  Child child(argv);
+  if (!child.WaitFor(kMenuText, 10000)) Die("the menu's text did not show");
+  child.Read(1500);  // the sound, when there is any, opens meanwhile
+  const std::string proc = "/proc/" + std::to_string(child.Pid());
+  const auto field = [](const std::string& path, std::string_view name) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.starts_with(name)) return std::atol(line.c_str() + name.size());
+    }
+    return -1L;
+  };
+  std::printf("peak_rss_kb %ld\n", field(proc + "/status", "VmHWM:"));
+  std::printf("pss_kb %ld\n", field(proc + "/smaps_rollup", "Pss:"));
 }
 
 // Context switches of every thread of process `pid` so far: the voluntary ones, each a sleep the
@@ -292,22 +374,21 @@ long ContextSwitches(pid_t pid, bool involuntary = false) {
   return total;
 }
 
-// CPU time of process `pid` so far, in clock ticks (user and system, every thread).
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) Die("cannot read the program's CPU time");
-  // After the name: state, then fields 4 to 13; utime and stime are fields 14 and 15.
-  std::vector<std::string> fields;
-  std::size_t at = close + 2;
-  while (at < text.size() && fields.size() < 13) {
-    const auto end = text.find(' ', at);
-    fields.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
+// CPU time of every thread of process `pid` so far, in ns: the first field of each task's
+// schedstat, the time it ran.
+long long CpuNs(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) Die("cannot read " + tasks);
+  long long total = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    long long ns = 0;
+    if (schedstat >> ns) total += ns;
   }
-  if (fields.size() < 13) Die("cannot read the program's CPU time");
-  return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
+  closedir(dir);
+  return total;
 }
 
 // Wake-ups per second over `seconds`, reading (and returning in `shown`) what the screen gets;
@@ -319,15 +400,14 @@ double WakeupsPerSecond(Child& child, double seconds, std::string& shown, double
   const std::size_t from = child.Seen().size();
   const long before = ContextSwitches(child.Pid());
   const long preempted_before = ContextSwitches(child.Pid(), true);
-  const long cpu_before = CpuTicks(child.Pid());
+  const long long cpu_before = CpuNs(child.Pid());
   const auto start = Clock::now();
   child.Read(seconds * 1000);
   const long after = ContextSwitches(child.Pid());
   const long preempted_after = ContextSwitches(child.Pid(), true);
   const double ms = MsSince(start);
   preemptions = static_cast<double>(preempted_after - preempted_before) * 1000.0 / ms;
-  cpu = 100.0 * static_cast<double>(CpuTicks(child.Pid()) - cpu_before) /
-        static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+  cpu = 100.0 * static_cast<double>(CpuNs(child.Pid()) - cpu_before) / (ms * 1e6);
   shown = child.Seen().substr(from);
   return static_cast<double>(after - before) * 1000.0 / ms;
 }
@@ -358,27 +438,33 @@ void Wakeups(double seconds, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
+  if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: %s startup|lifetime|blink|latency|wakeups|exit N PROGRAM [ARGS...]\n",
+                 "usage: %s startexit|exit|blink|syscalls|burst|memory|wakeups [N] [game|echo] "
+                 "PROGRAM [ARGS...]\n",
                  argv[0]);
     return 2;
   }
   const std::string_view mode = argv[1];
+  if (mode == "memory") {
+    Memory(argv + 2);
+    return 0;
+  }
+  if (argc < 4) Die("no program given");
   const double n = std::atof(argv[2]);
   char** program = argv + 3;
-  if (mode == "startup") {
-    Startup(static_cast<int>(n), program);
-  } else if (mode == "lifetime") {
-    Lifetime(static_cast<int>(n), program);
-  } else if (mode == "blink") {
-    Blink(n, program);
-  } else if (mode == "wakeups") {
-    Wakeups(n, program);
+  if (mode == "startexit") {
+    StartExit(static_cast<int>(n), program);
   } else if (mode == "exit") {
     Exit(static_cast<int>(n), program);
-  } else if (mode == "latency") {
-    Latency(static_cast<int>(n), program);
+  } else if (mode == "blink") {
+    Blink(n, program);
+  } else if (mode == "syscalls") {
+    Syscalls(n, program);
+  } else if (mode == "wakeups") {
+    Wakeups(n, program);
+  } else if (mode == "burst" && argc >= 5) {
+    Burst(static_cast<int>(n), std::string_view(argv[3]) == "game", argv + 4);
   } else {
     Die("unknown mode " + std::string(mode));
   }

@@ -13,6 +13,10 @@ void Consider(T& best, const T& way) {
 
 }  // namespace
 
+MotionPlanner::MotionPlanner(TermStrings strings)
+    : strings_(std::move(strings)), caps_{strings_.vpa, strings_.hpa, strings_.cud,
+                                          strings_.cuu, strings_.cuf, strings_.cub} {}
+
 void MotionPlanner::KeepPlaces(int top, int left, int rows, int columns) {
   top_ = top;
   left_ = left;
@@ -24,9 +28,7 @@ void MotionPlanner::KeepPlaces(int top, int left, int rows, int columns) {
 // The moves with a parameter are made once each: the planner weighs many ways for every change.
 const std::string& MotionPlanner::Move(MoveKind kind, int n) const {
   static const std::string kNone;
-  const std::string* const caps[kMoveKinds] = {&strings_.vpa, &strings_.hpa, &strings_.cud,
-                                               &strings_.cuu, &strings_.cuf, &strings_.cub};
-  const std::string& cap = *caps[kind];
+  const std::string& cap = caps_[kind];
   if (cap.empty() || n < 0) return kNone;
   auto& made = moves_[kind];
   if (static_cast<std::size_t>(n) >= made.size()) made.resize(static_cast<std::size_t>(n) + 1);

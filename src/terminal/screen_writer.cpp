@@ -72,10 +72,12 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   const auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_);
   // Released, not only emptied: a huge terminal's cells are not kept once it shrinks.
   std::vector<ShownCell>().swap(shown_);
+  std::vector<std::uint8_t>().swap(shown_bytes_);
   std::vector<ShownCell>().swap(wanted_);
   std::vector<char>().swap(known_);
   std::vector<char>().swap(dirty_);
   shown_.assign(cells, ShownCell{});
+  shown_bytes_.assign(cells, 1);
   wanted_.assign(cells, ShownCell{});
   known_.assign(cells, 0);
   dirty_.assign(cells, 0);
@@ -140,6 +142,8 @@ void ScreenWriter::Clear(const ShownCell& blank) {
   const bool exact = strings_.bce || (blank.look.foreground < 0 && !HasAttributes(blank.look));
   const ShownCell& now = exact ? blank : cleared;
   std::fill(shown_.begin(), shown_.end(), now);
+  std::fill(shown_bytes_.begin(), shown_bytes_.end(),
+            static_cast<std::uint8_t>(GlyphBytes(now).size()));
   std::fill(wanted_.begin(), wanted_.end(), blank);
   std::fill(known_.begin(), known_.end(), 1);
   std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
@@ -243,14 +247,14 @@ void ScreenWriter::MoveTo(int y, int x) {
 
 // Writing the cells in between again, when they show in the pen's look already.
 std::size_t ScreenWriter::RewriteCost(int y, int from, int to, std::size_t limit) const {
+  if (!pen_.known || !pen_.acs_known) return MotionPlanner::kNoWay;
   std::size_t cost = 0;
   for (int gx = from; gx < to; ++gx) {
-    const bool tracked = Tracked(y, gx);
-    const std::size_t i = tracked ? Index(y, gx) : 0;
-    const bool same = tracked && known_[i] != 0 && pen_.known && pen_.acs_known &&
-                      shown_[i].look == pen_.look && shown_[i].acs == pen_.acs;
-    if (!same) return MotionPlanner::kNoWay;
-    cost += GlyphBytes(shown_[i]).size();
+    if (!Tracked(y, gx)) return MotionPlanner::kNoWay;
+    const std::size_t i = Index(y, gx);
+    if (known_[i] == 0 || shown_[i].acs != pen_.acs || !(shown_[i].look == pen_.look))
+      return MotionPlanner::kNoWay;
+    cost += shown_bytes_[i];
     if (cost >= limit) return MotionPlanner::kNoWay;
   }
   return cost;
@@ -379,6 +383,7 @@ void ScreenWriter::WriteRun(const Run& run) {
     for (int k = 0; k < count; ++k) {
       dirty_[i + static_cast<std::size_t>(k)] = 0;
       shown_[i + static_cast<std::size_t>(k)] = cell;
+      shown_bytes_[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(glyph.size());
       known_[i + static_cast<std::size_t>(k)] = 1;
     }
     x += count;

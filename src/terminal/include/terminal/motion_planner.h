@@ -28,7 +28,7 @@ class MotionPlanner {
     ~Rewrite() = default;
   };
 
-  explicit MotionPlanner(TermStrings strings) : strings_(std::move(strings)) {}
+  explicit MotionPlanner(TermStrings strings);
   // The rectangle whose absolute moves are kept once made (others are made each time: a huge
   // terminal's would be many).
   void KeepPlaces(int top, int left, int rows, int columns);
@@ -64,6 +64,7 @@ class MotionPlanner {
   void AppendLeg(std::string& out, const Leg& leg, int y, int to, const Rewrite& rewrite) const;
 
   TermStrings strings_;
+  std::string caps_[kMoveKinds];  // the moves with a parameter, by their kind
   int top_ = 0;
   int left_ = 0;
   int rows_ = 0;

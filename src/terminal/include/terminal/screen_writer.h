@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -98,6 +99,7 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   bool margin_known_ = false;  // the margins show margin_
   bool margin_dirty_ = false;  // ... and must be sent
   std::vector<ShownCell> shown_;
+  std::vector<std::uint8_t> shown_bytes_;  // the length of each shown glyph in the locale's bytes
   std::vector<ShownCell> wanted_;
   std::vector<char> known_;       // whether shown_ is what the terminal really shows
   std::vector<char> dirty_;       // wanted_ differs from what the terminal shows
