@@ -1,12 +1,9 @@
 // Runs a program on a pseudo-terminal of 80x25 and measures what a player's terminal sees:
 //   pty_probe startexit RUNS PROGRAM [ARGS...]  ms from the start until the main menu's text shows,
-//                                              and from the key "9" until the program has ended,
-//                                              with the bytes it wrote meanwhile (medians)
-//   pty_probe exit RUNS PROGRAM [ARGS...]      ms from the key 9 to the program's end, and the
-//                                              bytes it wrote meanwhile (medians); the key goes
-//                                              0.2 s after the main menu showed (while an idle
-//                                              sound output is still open), or after the first
-//                                              output of a program without the menu
+//                                              and from the key "9" (0.2 s later, while an idle
+//                                              sound output is still open) until the program has
+//                                              ended, with the bytes it wrote meanwhile (medians)
+//   pty_probe exit RUNS PROGRAM [ARGS...]      the same (bench/sound_cost.sh reads its exit)
 //   pty_probe blink SECONDS PROGRAM [ARGS...]  while the first card blinks: bytes and phases per
 //                                              second, CPU in ns per second of every thread
 //   pty_probe syscalls SECONDS PROGRAM [ARGS...] system calls per blink phase (strace -c)
@@ -202,25 +199,6 @@ void StartExit(int runs, char** argv) {
   }
   std::printf("startup_ms %.3f\n", Median(starts));
   std::printf("exit_ms %.3f\n", Median(exits));
-  std::printf("exit_bytes %.0f\n", Median(bytes));
-}
-
-void Exit(int runs, char** argv) {
-  std::vector<double> times;
-  std::vector<double> bytes;
-  for (int i = 0; i < runs; ++i) {
-    Child child(argv);
-    if (!child.WaitFor(kMenuText, 3000) && child.Seen().empty()) Die("the program showed nothing");
-    child.Read(200);
-    const std::size_t before = child.Seen().size();
-    const auto sent = Clock::now();
-    child.Send("9");
-    if (!child.WaitExit(10000)) Die("the program did not end on 9");
-    times.push_back(MsSince(sent));
-    child.Read(20);  // what the kernel still holds of the output
-    bytes.push_back(static_cast<double>(child.Seen().size() - before));
-  }
-  std::printf("exit_ms %.2f\n", Median(times));
   std::printf("exit_bytes %.0f\n", Median(bytes));
 }
 
@@ -453,10 +431,8 @@ int main(int argc, char** argv) {
   if (argc < 4) Die("no program given");
   const double n = std::atof(argv[2]);
   char** program = argv + 3;
-  if (mode == "startexit") {
+  if (mode == "startexit" || mode == "exit") {
     StartExit(static_cast<int>(n), program);
-  } else if (mode == "exit") {
-    Exit(static_cast<int>(n), program);
   } else if (mode == "blink") {
     Blink(n, program);
   } else if (mode == "syscalls") {
