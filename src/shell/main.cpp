@@ -94,16 +94,13 @@ int PrintStats(const torvel::StatsFile& file, bool stdout_was_closed) {
     PrintError("torvel: de statistieken zijn niet te lezen: " + error);
     return 1;
   }
-  if (!text)
-    return PrintText("Nog geen statistieken: er is nog geen ronde gespeeld.\n", stdout_was_closed);
-  std::string reason;
-  const auto record = torvel::ParseStats(*text, reason);
-  if (!record) {
-    PrintError("torvel: " + file.Where() + " is beschadigd (" + reason +
-               "); het volgende spel bewaart het apart en begint opnieuw te tellen.");
+  bool damaged = false;
+  const std::string report = torvel::StatsReport(text, file.Where(), damaged);
+  if (damaged) {
+    PrintError(report);
     return 1;
   }
-  return PrintText(torvel::StatsTable(*record), stdout_was_closed);
+  return PrintText(report, stdout_was_closed);
 }
 
 torvel::StatsFile StatsFileOfTheUser() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <exception>
 
 namespace torvel {
 namespace {
@@ -208,16 +207,29 @@ std::string StatsTable(const StatsRecord& record) {
   return table;
 }
 
+std::string StatsReport(const std::optional<std::string>& text, const std::string& where,
+                        bool& damaged) {
+  damaged = false;
+  if (!text) return "Nog geen statistieken: er is nog geen ronde gespeeld.\n";
+  std::string reason;
+  const auto record = ParseStats(*text, reason);
+  if (record) return StatsTable(*record);
+  damaged = true;
+  return "torvel: " + where + " is beschadigd (" + reason +
+         "); het volgende spel bewaart het apart en begint opnieuw te tellen.";
+}
+
 StatsKeeper::StatsKeeper(StatsStorage& storage, std::string level, std::string (*now)())
     : storage_(storage), level_(std::move(level)), now_(now) {}
 
 template <typename Change>
 void StatsKeeper::Update(const Change& change) noexcept {
   std::string error;
-  try {
+  // Failures return rather than throw: the page's build has no exceptions to catch.
+  auto update = [&]() -> bool {
     UpdateEnd end(storage_);
     std::optional<std::string> text;
-    if (!storage_.Begin(text, error)) throw std::exception();
+    if (!storage_.Begin(text, error)) return false;
     StatsRecord record;
     std::optional<StatsRecord> stored;
     std::string reason;
@@ -227,7 +239,7 @@ void StatsKeeper::Update(const Change& change) noexcept {
     } else {
       std::string kept_as;
       // A text that cannot be read is never written over: it is kept, or nothing is recorded.
-      if (text && !storage_.SetAside(kept_as, error)) throw std::exception();
+      if (text && !storage_.SetAside(kept_as, error)) return false;
       if (text && damaged_notice_.empty()) {
         damaged_notice_ = "torvel: " + storage_.Where() + " was beschadigd (" + reason +
                           "); het is bewaard als " + kept_as + " en de telling begint opnieuw.";
@@ -235,12 +247,18 @@ void StatsKeeper::Update(const Change& change) noexcept {
       record.since = now_();
     }
     change(record.levels[level_]);
-    if (!storage_.Commit(FormatStats(record), error)) throw std::exception();
+    return storage_.Commit(FormatStats(record), error);
+  };
+  bool done = false;
+  try {
+    done = update();
   } catch (...) {
-    if (error.empty()) error = "onverwachte fout";
-    if (failure_notice_.empty()) {
-      failure_notice_ = "torvel: de statistieken konden niet worden bijgehouden: " + error + ".";
-    }
+    done = false;
+  }
+  if (done) return;
+  if (error.empty()) error = "onverwachte fout";
+  if (failure_notice_.empty()) {
+    failure_notice_ = "torvel: de statistieken konden niet worden bijgehouden: " + error + ".";
   }
 }
 

@@ -52,6 +52,11 @@ std::optional<StatsRecord> ParseStats(std::string_view text, std::string& reason
 // The small Dutch table `torvel --stats` prints.
 std::string StatsTable(const StatsRecord& record);
 
+// What `torvel --stats` says of the stored text (nothing: none yet) kept at `where`: the table,
+// that no round was played yet, or, with `damaged` set, the line that says why it cannot be read.
+std::string StatsReport(const std::optional<std::string>& text, const std::string& where,
+                        bool& damaged);
+
 // Where the record is kept. One update runs Begin, then SetAside and Commit as needed, then
 // End, and no other update of any process runs in between. Every call but End returns false
 // with `error` set to a Dutch reason when it fails, and then the stored text is as it was.
