@@ -187,7 +187,6 @@ test('a bad option shows the command line\'s Dutch message, and ?help the usage'
     ['?seed=99999999999999999999', 'te groot'],
     ['?bogus', "onbekende optie '--bogus'"],
     ['?help', 'Gebruik: torvel [OPTIE]...'],
-    ['?stats', 'torvel: de pagina houdt geen statistieken bij.'],
   ]) {
     const page = await open(query, { virtualTime: false });
     await page.waitForFunction(() => window.torvel.state === 'message', { polling: 'raf' });

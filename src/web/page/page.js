@@ -192,7 +192,8 @@
   // too small for one gets the picture shrunk to fit, rather than cut off.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const bar = document.getElementById('bar').offsetHeight;
+    const bar = document.getElementById('bar').offsetHeight +
+                document.getElementById('notice').offsetHeight;
     const fits = Math.min((window.innerWidth * ratio) / (COLUMNS * CELL_WIDTH),
                           ((window.innerHeight - bar) * ratio) / (ROWS * CELL_HEIGHT));
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
@@ -329,6 +330,16 @@
     if (error) console.warn(text);
   }
 
+  // A line for the player while the game plays on (the statistics could not be kept): under the
+  // screen, so that the game stays in sight.
+  function notice(text) {
+    const element = document.getElementById('notice');
+    element.textContent += (element.textContent ? '\n' : '') + text;
+    element.hidden = false;
+    console.warn(text);
+    fit();
+  }
+
   // The query string as the command line: ?seed=7&mono becomes --seed=7 --mono, and ?nomouse
   // the option --no-mouse.
   function argumentsOf(search) {
@@ -405,6 +416,7 @@
       mouse = value;
     },
     showText,
+    notice,
   };
 
   window.Module = {
