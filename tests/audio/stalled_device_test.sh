@@ -51,7 +51,7 @@ cleanup
 # nothing.
 if prlimit --as=12582912 true 2>/dev/null && ! grep -q libasan "/proc/$pid/maps" 2>/dev/null &&
   ! ldd "$TORVEL_BIN" | grep -q libasan; then
-  start_command 80 25 "SDL_AUDIODRIVER=dummy prlimit --as=12582912 $(printf '%q' "$TORVEL_BIN")"
+  start 80 25 --command "SDL_AUDIODRIVER=dummy prlimit --as=12582912 $(printf '%q' "$TORVEL_BIN")"
   wait_for "Kies een mogelijkheid" 10
   keys x 2
   wait_for "INSTRUKTIES" 2

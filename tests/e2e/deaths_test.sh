@@ -49,7 +49,7 @@ if [[ -x $DRIVER ]]; then
   cases=(check:134)
   ((sanitized)) || cases+=(segv:139 overflow:139)
   for how in "${cases[@]}"; do
-    start_command 80 25 "$(printf '%q' "$DRIVER") ${how%%:*}"
+    start 80 25 --command "$(printf '%q' "$DRIVER") ${how%%:*}"
     wait_for "KLAAR VOOR DE VAL"
     keys x
     got=$(wait_exit 3)
@@ -73,7 +73,7 @@ if [[ -x $DRIVER ]]; then
   cases=(check:134)
   ((sanitized)) || cases+=(segv:139)
   for how in "${cases[@]}"; do
-    start_command 80 25 "TERMINFO=$(printf '%q' "$TERMINFO_DIR") TERM=torvel-long-sgr0 $(printf '%q' "$DRIVER") ${how%%:*}"
+    start 80 25 --command "TERMINFO=$(printf '%q' "$TERMINFO_DIR") TERM=torvel-long-sgr0 $(printf '%q' "$DRIVER") ${how%%:*}"
     wait_for "KLAAR VOOR DE VAL"
     keys x
     got=$(wait_exit 3)
@@ -84,7 +84,7 @@ if [[ -x $DRIVER ]]; then
 
   # Once the terminal is given back, a call of the back end ends the program as a lost terminal
   # does, and nothing of it is drawn on the shell's screen.
-  start_command 80 25 "$(printf '%q' "$DRIVER") given-back"
+  start 80 25 --command "$(printf '%q' "$DRIVER") given-back"
   wait_for "KLAAR VOOR DE VAL"
   keys x
   got=$(wait_exit 3)
@@ -122,7 +122,7 @@ cleanup
 
 # Signals the parent left blocked are answered all the same.
 BLOCKER="$(printf %q "$PYTHON") -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGWINCH, signal.SIGTSTP]); os.execv(sys.argv[1], sys.argv[1:])'"
-start_command 80 25 "$BLOCKER $GAME --mute"
+start 80 25 --command "$BLOCKER $GAME --mute"
 wait_for "$MENU"
 grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$(game_pid)/status" || fail "signals stay blocked: $(grep SigBlk "/proc/$(game_pid)/status")"
 resize 100 30

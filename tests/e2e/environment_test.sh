@@ -23,7 +23,7 @@ TABLE
 # Nothing of TERM reaches the terminal raw: the pane shows no red, no title is set, and the
 # message names the type cleaned. TERM as printf writes it, what the message must hold.
 while read -r term expected; do
-  start_command 80 25 "TERM=$(printf '%q' "$(printf '%b' "$term")") $GAME --mute"
+  start 80 25 --command "TERM=$(printf '%q' "$(printf '%b' "$term")") $GAME --mute"
   [[ $(wait_exit 5) == 1 ]] || fail "TERM $term was not refused"
   capture | grep -qF -- "$expected" || fail "TERM $term: not cleaned to $expected"
   capture_colour | grep -q $'\e\[31m' && fail "TERM $term turned the terminal red"
@@ -46,7 +46,7 @@ cleanup
 # game or for the terminfo entry: a Dutch line that says what failed, and the terminal untouched.
 # How the game is started, what the message must hold.
 while IFS='|' read -r how expected; do
-  start_command 80 25 "$how"
+  start 80 25 --command "$how"
   [[ $(wait_exit 5) == 1 ]] || fail "$how: exit status $(wait_exit 1), not 1"
   # The message may wrap in the pane: its lines are read joined.
   "${TMUX_CMD[@]}" capture-pane -p -J -t "$SESSION" | grep -qF -- "$expected" ||
@@ -61,7 +61,7 @@ $GAME --mute 0>/dev/tty|de invoer is een terminal die alleen voor schrijven is g
 (ulimit -n 6; exec $GAME --mute)|torvel: het lezen van de terminfo-beschrijving van 'tmux-256color' is mislukt: er zijn te weinig
 TABLE
 # With one more the game plays.
-start_command 80 25 "(ulimit -n 7; exec $GAME --mute)"
+start 80 25 --command "(ulimit -n 7; exec $GAME --mute)"
 wait_for "$MENU"
 keys 9
 [[ $(wait_exit 3) == 0 ]] || fail "the run with 7 descriptors did not end cleanly"
@@ -69,7 +69,7 @@ cleanup
 
 # Standard descriptors closed at the start are opened on /dev/null before anything else, so the
 # wake pipe takes none of them and the idle game sleeps.
-start_command 80 25 "$GAME --mute 2>&-"
+start 80 25 --command "$GAME --mute 2>&-"
 wait_for "$MENU"
 pid=$(game_pid)
 [[ $(readlink "/proc/$pid/fd/2") == /dev/null ]] || fail "fd 2 is $(readlink "/proc/$pid/fd/2")"
@@ -89,7 +89,7 @@ cleanup
 
 # A terminal left non-blocking by another program: the screen is drawn whole all the same.
 NONBLOCK="$(printf %q "$PYTHON") -c 'import fcntl, os, sys; fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])'"
-start_command 200 60 "$NONBLOCK $GAME --mute --seed 3"
+start 200 60 --command "$NONBLOCK $GAME --mute --seed 3"
 wait_for "$MENU"
 keys 1
 wait_for "COMPUTER :"

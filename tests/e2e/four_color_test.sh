@@ -15,7 +15,7 @@ first_hand() {
   wait_for "Kies een mogelijkheid"
   keys 1
   wait_for "Kies een kaart" 15
-  wait_stable colour_steady | "$PYTHON" -c "$ROUND_PY" suit-colours
+  wait_stable colour_steady | "$PYTHON" "$SCREEN_PY" suit-colours
 }
 
 # The screen with its colours, the selected card's blink folded away.

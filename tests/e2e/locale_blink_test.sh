@@ -8,23 +8,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 # of the line-drawing set written as "acs:" plus its letter; one line per cell, the edges
 # separated by a line "--". All from one capture of the screen.
 looks_of() {
-  capture_colour | "$PYTHON" -c '
-import re, sys
-lines = sys.stdin.read().split("\n")
-edges = []
-for row, col in zip(sys.argv[1::2], sys.argv[2::2]):
-    line = re.sub(r"\x1b\[[0-9;]*m", "", lines[int(row) - 1])
-    cells, alt = [], False
-    for ch in line:
-        if ch == "\x0e":
-            alt = True
-        elif ch == "\x0f":
-            alt = False
-        else:
-            cells.append(("acs:" if alt else "") + ch)
-    edges.append("\n".join(cells[int(col) - 1:int(col) + 6]))
-print("\n--\n".join(edges))
-' "$@"
+  capture_colour | "$PYTHON" "$SCREEN_PY" edges "$@"
 }
 
 start 80 25 TERM=tmux-256color LANG=C LC_ALL=C -- --mute --seed 43

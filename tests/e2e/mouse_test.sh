@@ -30,11 +30,7 @@ wheel_down() { report 65 12 40; }
 
 # model_view: the 80x25 picture cut out of the terminal.
 model_view() {
-  capture | "$PYTHON" -c '
-import sys
-top, left = int(sys.argv[1]), int(sys.argv[2])
-lines = sys.stdin.read().split("\n")
-print("\n".join(line[left:left + 80] for line in lines[top:top + 25]))' "$TOP" "$LEFT"
+  capture | "$PYTHON" "$SCREEN_PY" model "$TOP" "$LEFT"
 }
 model_row() { model_view | sed -n "${1}p"; }
 prompt_has() { model_row 23 | grep -qF -- "$1"; }
@@ -81,7 +77,7 @@ play_by_mouse() {
     wait_until "the prompt to offer the pass after buying" prompt_has "Geen kaart opgooien"
     settle
     [[ $(face_up) == $((count + 1)) ]] || fail "the click on the pot bought no card"
-    decision=$(model_view | "$PYTHON" -c "$ROUND_PY" decide)
+    decision=$(model_view | "$PYTHON" "$SCREEN_PY" decide)
     legal=${decision##* }
     ((legal != 0)) || continue
     found=1
@@ -115,7 +111,7 @@ case $VARIANT in
   100x31) play_by_mouse 100 31 ;;
   exits)
     # --no-mouse sends no switch at all: the bytes the game wrote hold none.
-    start_command 80 25 "script -qfec '$(printf '%q' "$TORVEL_BIN") --mute --no-mouse' $TMP/bytes"
+    start 80 25 --command "script -qfec '$(printf '%q' "$TORVEL_BIN") --mute --no-mouse' $TMP/bytes"
     wait_for "$MENU"
     settle capture
     modes_are 0000 || fail "--no-mouse switched mouse modes on: $(mouse_modes)"
@@ -124,7 +120,7 @@ case $VARIANT in
     grep -qaF $'\e[?100' "$TMP/bytes" && fail "--no-mouse wrote a mouse mode switch"
     cleanup
     # Without it the same run switches reporting on and, last of all, off.
-    start_command 80 25 "script -qfec '$(printf '%q' "$TORVEL_BIN") --mute' $TMP/bytes"
+    start 80 25 --command "script -qfec '$(printf '%q' "$TORVEL_BIN") --mute' $TMP/bytes"
     wait_for "$MENU"
     keys 9
     expect_restored
@@ -145,7 +141,7 @@ case $VARIANT in
 
     # Ctrl-Z gives the mouse back to the shell while the game is stopped; fg takes it again.
     "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
-      "env -i PATH=$PATH HOME=$HOME TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
+      "env -i PATH=$PATH HOME=$HOME XDG_STATE_HOME=$(printf %q "$STATS_HOME") TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
     wait_for "prompt>"
     keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
     wait_for "$MENU"

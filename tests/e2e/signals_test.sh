@@ -52,7 +52,7 @@ cleanup
 # game's exit status comes through setsid.
 GAME=$(printf '%q' "$TORVEL_BIN")
 while read -r size key status wait_text; do
-  start_command ${size/x/ } "setsid -w $GAME --mute --seed 5"
+  start ${size/x/ } --command "setsid -w $GAME --mute --seed 5"
   wait_for "$wait_text"
   [[ $(ps -o tty= -p "$(pgrep -f -- "$TORVEL_BIN --mute --seed 5" | head -1)") == "?" ]] ||
     fail "the game has a controlling terminal"
@@ -66,7 +66,7 @@ done <<'TABLE'
 80x25 C-\ 131 Kies een mogelijkheid
 60x20 C-c 130 te klein
 TABLE
-start_command 80 25 "setsid -w $GAME --mute --seed 5"
+start 80 25 --command "setsid -w $GAME --mute --seed 5"
 wait_for "$MENU"
 keys 1
 wait_for "SPELER :"
@@ -78,7 +78,7 @@ cleanup
 # Ctrl-Z under a shell with job control: the terminal is given back while the game is stopped,
 # and `fg` brings the whole screen back.
 "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
-  "env -i PATH=$PATH HOME=$HOME TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
+  "env -i PATH=$PATH HOME=$HOME XDG_STATE_HOME=$(printf %q "$STATS_HOME") TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
 wait_for "prompt>"
 keys "$(printf '%q' "$TORVEL_BIN") --mute" Enter
 wait_for "$MENU"
@@ -111,7 +111,7 @@ cleanup
 # and the shell takes it in its own modes. On the continue the game takes it again as after
 # Ctrl-Z: its own modes, the alternate screen, no cursor, mouse reports, the whole screen drawn.
 "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x 80 -y 25 \
-  "env -i PATH=$PATH HOME=$HOME TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
+  "env -i PATH=$PATH HOME=$HOME XDG_STATE_HOME=$(printf %q "$STATS_HOME") TERM=tmux-256color LC_ALL=C.UTF-8 PS1='prompt> ' bash --norc --noprofile -i"
 wait_for "prompt>"
 keys "$(printf '%q' "$TORVEL_BIN") --mute --seed 43" Enter
 wait_for "$MENU"

@@ -10,63 +10,16 @@ source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/round_lib.sh"
 export LC_ALL=C.UTF-8
 
-# parse_screen: reads `capture-pane -p -e -N` output into GLYPH, FG and BG (ANSI colour 0-15,
-# a 256-colour index from 16 up, #rrggbb, or d for the terminal's own), ATTR (b bold, r reverse) and ALT (1 inside the line-drawing
-# set), indexed row*100+column. tmux carries the attributes from one line to the next.
+# parse_screen: reads the screen into GLYPH, FG and BG (ANSI colour 0-15, a 256-colour index from
+# 16 up, #rrggbb, or d for the terminal's own), ATTR (b bold, r reverse) and ALT (1 inside the
+# line-drawing set), indexed row*100+column: screen.py's parse_screen, the colours as sent.
 parse_screen() {
-  local fg=d bg=d at='' alt=0 line row=0 col i ch seq p params which colour
+  local row col fg bg at alt ch
   GLYPH=() FG=() BG=() ATTR=() ALT=()
-  while IFS= read -r line; do
-    row=$((row + 1)) col=0 i=0
-    while ((i < ${#line})); do
-      ch=${line:i:1}
-      if [[ $ch == $'\e' ]]; then
-        seq=${line:i+2}
-        seq=${seq%%m*}
-        i=$((i + 3 + ${#seq}))
-        IFS=';' read -ra params <<<"${seq:-0}"
-        for ((p = 0; p < ${#params[@]}; p++)); do
-          case ${params[p]} in
-            0 | '') fg=d bg=d at='' ;;
-            1) at=${at//b/}b ;;
-            22) at=${at//b/} ;;
-            7) at=${at//r/}r ;;
-            27) at=${at//r/} ;;
-            3[0-7]) fg=$((params[p] - 30)) ;;
-            9[0-7]) fg=$((params[p] - 90 + 8)) ;;
-            39) fg=d ;;
-            4[0-7]) bg=$((params[p] - 40)) ;;
-            10[0-7]) bg=$((params[p] - 100 + 8)) ;;
-            49) bg=d ;;
-            38 | 48)
-              # As sent: a palette index, or a 24-bit colour in hex.
-              which=${params[p]}
-              if [[ ${params[p + 1]} == 2 ]]; then
-                printf -v colour '#%02x%02x%02x' "${params[@]:p+2:3}"
-                p=$((p + 4))
-              else
-                colour=${params[p + 2]}
-                p=$((p + 2))
-              fi
-              if [[ $which == 38 ]]; then fg=$colour; else bg=$colour; fi
-              ;;
-          esac
-        done
-        continue
-      fi
-      case $ch in
-        $'\x0e') alt=1 i=$((i + 1)); continue ;;
-        $'\x0f') alt=0 i=$((i + 1)); continue ;;
-      esac
-      col=$((col + 1))
-      GLYPH[row * 100 + col]=$ch
-      FG[row * 100 + col]=$fg
-      BG[row * 100 + col]=$bg
-      ATTR[row * 100 + col]=$at
-      ALT[row * 100 + col]=$alt
-      i=$((i + 1))
-    done
-  done < <(capture_colour)
+  while IFS=$'\x1f' read -r row col fg bg at alt ch; do
+    GLYPH[row * 100 + col]=$ch FG[row * 100 + col]=$fg BG[row * 100 + col]=$bg
+    ATTR[row * 100 + col]=$at ALT[row * 100 + col]=$alt
+  done < <(capture_colour | "$PYTHON" "$SCREEN_PY" cells --as-sent)
 }
 
 # The colours a cell must show, by the terminal's colour mode: "colour16", "colour8", "mono", or

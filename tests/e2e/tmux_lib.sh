@@ -8,9 +8,14 @@ TORVEL_BIN=${1:?usage: $0 path/to/torvel}
 # can cost more than the short scripts the polls below run through it, each time.
 PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
 [[ -x $PYTHON ]] || PYTHON=python3
+# What reads the screen and waits on the game's terminal (tests/e2e/screen.py).
+SCREEN_PY=$(dirname "${BASH_SOURCE[0]}")/screen.py
 SOCKET="torvel-test-$$-${RANDOM}"
 # Each test keeps its statistics in a folder of its own, never in the user's.
 STATS_HOME=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e-stats-XXXXXX")
+# Also for every run that does not go through start (a command typed into a pane, a game
+# started straight in one, one run outside tmux).
+export XDG_STATE_HOME=$STATS_HOME
 SESSION=game
 TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
 
@@ -52,21 +57,28 @@ fail() {
   exit 1
 }
 
-# start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server with
-# TERM=tmux-256color (override with TERM=... among the ENV), XDG_STATE_HOME=$STATS_HOME and
-# without the COLORTERM of the terminal the tests run in. When the game has ended the pane
-# shows "TTY:same" (or "TTY:changed", when the terminal modes differ from those before the
-# start) and then "EXIT:status". The pane's shell catches SIGINT, so Ctrl-C ends only the game,
-# while the game itself still starts with SIGINT at its default.
+# start COLUMNS ROWS [ENV=VALUE ...] -- [ARGS ...]: starts the game in a new tmux server.
+# start COLUMNS ROWS --command COMMAND: the same with the shell command line COMMAND, which names
+# the program itself with any wrapper, redirection or environment it needs.
+# Either way under TERM=tmux-256color (override with TERM=... among the ENV or in COMMAND),
+# XDG_STATE_HOME=$STATS_HOME, without the COLORTERM of the terminal the tests run in and without
+# core dumps. When the game has ended the pane shows "TTY:same" (or "TTY:changed", when the
+# terminal modes differ from those before the start) and then "EXIT:status". The pane's shell
+# catches SIGINT, so Ctrl-C ends only the game, while the game itself still starts with SIGINT at
+# its default.
 start() {
-  local cols=$1 rows=$2
+  local cols=$1 rows=$2 command envs=()
   shift 2
-  local envs=() args=()
-  while (($#)) && [[ $1 != -- ]]; do envs+=("$1"); shift; done
-  (($#)) && shift
-  args=("$@")
+  if [[ ${1-} == --command ]]; then
+    command=$2
+  else
+    while (($#)) && [[ $1 != -- ]]; do envs+=("$1"); shift; done
+    (($#)) && shift
+    command="env ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "$@")"
+  fi
   "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "trap : INT; before=\$(stty -g); env -u COLORTERM TERM=tmux-256color XDG_STATE_HOME=$(printf '%q' "$STATS_HOME") ${envs[*]} $(printf '%q ' "$TORVEL_BIN" "${args[@]}"); status=\$?; \
+    "trap : INT; ulimit -c 0; export TERM=tmux-256color XDG_STATE_HOME=$(printf '%q' "$STATS_HOME"); unset COLORTERM; \
+before=\$(stty -g); $command; status=\$?; \
 [ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
   "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
 }
@@ -157,46 +169,16 @@ wait_screen() {
 # input_read PID: waits until process PID has read every byte typed at its terminal.
 input_read() {
   local pid=$1
-  "$PYTHON" - "$pid" "$WAIT_LIMIT" <<'PY' || fail "process $pid did not read its input within ${WAIT_LIMIT}s"
-import array, fcntl, os, sys, termios, time
-pid, limit = sys.argv[1], float(sys.argv[2])
-fd = os.open(f"/proc/{pid}/fd/0", os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-end = time.monotonic() + limit
-while True:
-    pending = array.array("i", [0])
-    fcntl.ioctl(fd, termios.FIONREAD, pending)
-    if pending[0] == 0:
-        sys.exit(0)
-    if time.monotonic() > end:
-        sys.exit(1)
-    time.sleep(0.01)
-PY
+  "$PYTHON" "$SCREEN_PY" input-read "$pid" "$WAIT_LIMIT" ||
+    fail "process $pid did not read its input within ${WAIT_LIMIT}s"
 }
 
 # fill_output PID: with the pane's reader stopped, makes process PID repaint (by SIGWINCH) until
 # its terminal takes no more output (the slave side is not writable), then waits until the
 # process sleeps, waiting on its write.
 fill_output() {
-  "$PYTHON" - "$1" <<'PY' || fail "the terminal of process $1 did not fill, or it did not wait on it"
-import os, select, signal, sys, time
-pid = int(sys.argv[1])
-fd = os.open(f"/proc/{pid}/fd/1", os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
-writable = select.poll()
-writable.register(fd, select.POLLOUT)
-for _ in range(400):
-    os.kill(pid, signal.SIGWINCH)
-    time.sleep(0.01)
-    if not writable.poll(0):
-        break
-else:
-    sys.exit(1)
-for _ in range(200):
-    with open(f"/proc/{pid}/stat") as stat:
-        if stat.read().rsplit(")", 1)[1].split()[0] == "S":
-            sys.exit(0)
-    time.sleep(0.01)
-sys.exit(1)
-PY
+  "$PYTHON" "$SCREEN_PY" fill-output "$1" ||
+    fail "the terminal of process $1 did not fill, or it did not wait on it"
 }
 
 # settle [READER]: lets the game take in everything sent to it and its screen come to rest (as
@@ -264,89 +246,14 @@ cpu_ticks() {
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
 
-# The PC's 16 colours as the game sends them to a terminal with 256 colours (the nearest fixed
-# ones) or 24-bit ones, each read as the ANSI number of the same colour, so that a cell reads as
-# the PC colour it shows whichever way it came.
-declare -gA PC_COLOUR=(
-  [16]=0 [19]=4 [34]=2 [37]=6 [124]=1 [127]=5 [130]=3 [248]=7
-  [240]=8 [63]=12 [83]=10 [87]=14 [203]=9 [207]=13 [227]=11 [231]=15
-  [000000]=0 [0000aa]=4 [00aa00]=2 [00aaaa]=6 [aa0000]=1 [aa00aa]=5 [aa5500]=3 [aaaaaa]=7
-  [555555]=8 [5555ff]=12 [55ff55]=10 [55ffff]=14 [ff5555]=9 [ff55ff]=13 [ffff55]=11 [ffffff]=15
-)
-
-# extended_colour PARAMS...: the colour of an SGR 38 or 48 whose parameters (after the 38 or 48)
-# are given: "5 N" or "2 R G B". Sets REPLY to its PC colour's ANSI number where it is one,
-# else to the index or the hex value, and EXTENDED_PARAMS to how many parameters it took.
-extended_colour() {
-  if [[ ${1-} == 2 ]]; then
-    printf -v REPLY '%02x%02x%02x' "${2:-0}" "${3:-0}" "${4:-0}"
-    EXTENDED_PARAMS=4
-  else
-    REPLY=${2-}
-    EXTENDED_PARAMS=2
-  fi
-  REPLY=${PC_COLOUR[$REPLY]:-$REPLY}
-}
-
 # parse_screen: reads `capture-pane -p -e -N` output on stdin into CELL_CH (the glyph), CELL_FG
 # and CELL_BG (ANSI colour 0-15, or d for the terminal's default) and CELL_AT (b bold, r
-# reverse), indexed row*100+column. tmux carries the colours on from one line to the next.
+# reverse), indexed row*100+column, each row filled up to column 80 (screen.py's parse_screen).
 parse_screen() {
-  local fg=d bg=d at='' line row=0 col i ch seq p params
+  local row col fg bg at alt ch
   CELL_CH=() CELL_FG=() CELL_BG=() CELL_AT=()
-  while IFS= read -r line; do
-    row=$((row + 1)) col=0 i=0
-    while ((i < ${#line})); do
-      ch=${line:i:1}
-      if [[ $ch == $'\e' ]]; then
-        seq=${line:i+2}
-        seq=${seq%%m*}
-        i=$((i + 3 + ${#seq}))
-        IFS=';' read -ra params <<<"${seq:-0}"
-        for ((p = 0; p < ${#params[@]}; p++)); do
-          case ${params[p]} in
-            0 | '') fg=d bg=d at='' ;;
-            1) at=${at//b/}b ;;
-            22) at=${at//b/} ;;
-            7) at=${at//r/}r ;;
-            27) at=${at//r/} ;;
-            3[0-7]) fg=$((params[p] - 30)) ;;
-            9[0-7]) fg=$((params[p] - 90 + 8)) ;;
-            39) fg=d ;;
-            4[0-7]) bg=$((params[p] - 40)) ;;
-            10[0-7]) bg=$((params[p] - 100 + 8)) ;;
-            49) bg=d ;;
-            38 | 48)
-              extended_colour "${params[@]:p+1:4}"
-              if ((params[p] == 38)); then fg=$REPLY; else bg=$REPLY; fi
-              p=$((p + EXTENDED_PARAMS))
-              ;;
-          esac
-        done
-        continue
-      fi
-      col=$((col + 1))
-      CELL_CH[row * 100 + col]=$ch
-      CELL_FG[row * 100 + col]=$fg
-      CELL_BG[row * 100 + col]=$bg
-      CELL_AT[row * 100 + col]=$at
-      i=$((i + 1))
-    done
-    # tmux leaves out erased cells in the terminal's default colours: blanks.
-    for ((col = col + 1; col <= 80; col++)); do
-      CELL_CH[row * 100 + col]=" " CELL_FG[row * 100 + col]=d CELL_BG[row * 100 + col]=d
-      CELL_AT[row * 100 + col]=""
-    done
-  done
-}
-
-# start_command COLUMNS ROWS COMMAND: as start, but runs the shell command line COMMAND (which
-# names the program itself, with any wrapper, redirection or environment it needs) in the pane
-# under TERM=tmux-256color without COLORTERM, without core dumps.
-start_command() {
-  local cols=$1 rows=$2 command=$3
-  "${TMUX_CMD[@]}" new-session -d -s "$SESSION" -x "$cols" -y "$rows" \
-    "trap : INT; ulimit -c 0; export TERM=tmux-256color; unset COLORTERM; before=\$(stty -g); $command; status=\$?; \
-[ \"\$(stty -g)\" = \"\$before\" ] && echo TTY:same || echo TTY:changed; echo \"EXIT:\$status\"; sleep 30"
-  "${TMUX_CMD[@]}" set-option -t "$SESSION" remain-on-exit on >/dev/null
+  while IFS=$'\x1f' read -r row col fg bg at alt ch; do
+    CELL_CH[row * 100 + col]=$ch CELL_FG[row * 100 + col]=$fg CELL_BG[row * 100 + col]=$bg
+    CELL_AT[row * 100 + col]=$at
+  done < <("$PYTHON" "$SCREEN_PY" cells --pad)
 }
