@@ -59,7 +59,7 @@ void ExpectTitleScreen(const Cells& shown, bool monochrome, int panel_last) {
       }
     }
   }
-  // Every letter has ink in it, and the caption is framed by blanks.
+  // Every letter has ink in it, and the caption reads as it should, framed by blanks.
   for (int letter = 0; letter < 6; ++letter) {
     int ink = 0;
     for (int row = 5; row <= 9; ++row)
@@ -67,10 +67,7 @@ void ExpectTitleScreen(const Cells& shown, bool monochrome, int panel_last) {
         ink += TextOf(shown, row, column, 1) != " ";
     EXPECT_GT(ink, 8) << "letter " << letter + 1;
   }
-  const std::string caption = TextOf(shown, 24, 27, 26);
-  EXPECT_EQ(caption.front(), ' ');
-  EXPECT_EQ(caption.back(), ' ');
-  EXPECT_NE(TextOf(shown, 24, 28, 24), std::string(24, ' '));
+  EXPECT_EQ(TextOf(shown, 24, 27, 26), " Speel tegen de computer! ");
 }
 
 struct MenuLine {

@@ -33,8 +33,7 @@ TEST(DrawGameScreen, TitleBarCaptionAndTable) {
     EXPECT_EQ(t.Text(1, 19, 44), std::string(44, ' '));
     ExpectAttrs(t, 1, 19, 62, scheme(1), "title bar");
     ExpectAttrs(t, 1, 63, 80, scheme(3), "caption");
-    const std::string caption = t.Text(1, 63, 18);
-    EXPECT_NE(caption.find_first_not_of(' '), std::string::npos) << "caption is empty";
+    EXPECT_EQ(t.Text(1, 63, 18), "   Kaartspel      ");
 
     EXPECT_EQ(t.Text(3, 2, 78), kTopEdge);
     for (int row = 4; row <= 22; ++row) EXPECT_EQ(t.Text(row, 2, 78), kSide) << row;
