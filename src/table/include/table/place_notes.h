@@ -12,20 +12,20 @@
 
 namespace torvel {
 
-// One pass over places that never overlap one another, on the game's screen and with the notes
-// the game keeps between passes: for each place, either its cells are Intact and the place
-// Holds the stamp of what is to be drawn there, or the pass draws it and Notes the stamp; it ends
-// with Seal. A note holds as long as no block of the screen (4 columns of a row) that its place
-// touches changes between the pass's Seal and the place's turn in the next pass: any write
-// there, by anyone, has the place drawn again. A place drawn earlier in the same pass may touch
-// a block of a later one; the later one is then drawn again, which only costs the time.
+// One redraw of places that never overlap one another, on the game's screen and with the notes
+// the game keeps between redraws: for each place, either its cells are Intact and the place
+// Holds the stamp of what is to be drawn there, or the redraw draws it and Notes the stamp; it
+// ends with Seal. A note holds as long as no block of the screen (4 columns of a row) that its
+// place touches changes between the redraw's Seal and the place's turn in the next redraw: any
+// write there, by anyone, has the place drawn again. A place drawn earlier in the same redraw may
+// touch a block of a later one; the later one is then drawn again, which only costs the time.
 class PlaceNotes {
  public:
   static constexpr int kPlaces = kNotedPlaces;
 
-  // A pass begins.
+  // A redraw begins.
   explicit PlaceNotes(Game& g) : stamps_(g.place_stamps), con_(g.con) {}
-  // The blocks of rows `first_row` to `last_row` that have changed since the last pass was
+  // The blocks of rows `first_row` to `last_row` that have changed since the last redraw was
   // sealed, in one mask (as Screen::ChangedBlocks gives them): a place of those rows is intact
   // when it touches none of them.
   TORVEL_NO_COVERAGE std::uint32_t ChangedBlocks(int first_row, int last_row) const {
@@ -35,7 +35,7 @@ class PlaceNotes {
     for (int row = first_row; row <= last_row; ++row) changed |= con_.screen().ChangedBlocks(row);
     return changed;
   }
-  // Whether no block that `area` touches has changed since the last pass was sealed.
+  // Whether no block that `area` touches has changed since the last redraw was sealed.
   TORVEL_NO_COVERAGE bool Intact(const CellArea& area) const {
     TORVEL_ASSERT(area.left >= 1 && area.right <= kColumns && area.left <= area.right);
     if (area.left < 1 || area.right > kColumns || area.left > area.right) return false;
@@ -52,7 +52,7 @@ class PlaceNotes {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
     if (place >= 0 && place < kPlaces) stamps_[static_cast<std::size_t>(place)] = stamp;
   }
-  // The pass is over: its places show their stamps as the screen is now, and changes are counted
+  // The redraw is over: its places show their stamps as the screen is now, and changes are counted
   // from here.
   void Seal() { con_.ForgetChangedBlocks(); }
 
