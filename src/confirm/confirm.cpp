@@ -7,11 +7,11 @@ namespace torvel {
 
 void CopyScreenOut(Game& g) {
   // One copy of the model, whichever adapter the record names.
-  g.con.SaveVideo(g.s.ScreenBuffer);
+  g.con.CopyScreenOut(g.s.ScreenBuffer);
 }
 
 void CopyScreenIn(Game& g) {
-  g.con.RestoreVideo(g.s.ScreenBuffer);
+  g.con.CopyScreenIn(g.s.ScreenBuffer);
 }
 
 void SaveScreen(Game& g, Int& row, Int& column, Int& background, Int& foreground) {

@@ -90,7 +90,7 @@ std::uint8_t Screen::AttrAt(int row, int column) const {
   return static_cast<std::uint8_t>(cells_[static_cast<std::size_t>(index)] >> 8);
 }
 
-void Screen::RestoreVideo(const ScreenCells& buffer) {
+void Screen::CopyScreenIn(const ScreenCells& buffer) {
   if (buffer == cells_) return;
   cells_ = buffer;
   ++version_;

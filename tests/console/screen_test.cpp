@@ -149,12 +149,12 @@ TEST_F(ScreenTest, ClearAndSaveRestoreCopyEveryCell) {
   con.Locate(12, 40);
   con.Print("Torvel");
   ScreenCells saved{};
-  con.SaveVideo(saved);
+  con.CopyScreenOut(saved);
   EXPECT_EQ(saved[11 * 80 + 39] & 0xFF, 'T');
   EXPECT_EQ(saved[11 * 80 + 39] >> 8, 3 * 16 + 2);
   con.SetColor(7, 0);
   con.ClearScreen();
-  con.RestoreVideo(saved);
+  con.CopyScreenIn(saved);
   EXPECT_EQ(con.screen().RowText(12).substr(39, 6), "Torvel");
   EXPECT_EQ(con.AttrAt(12, 40), 3 * 16 + 2);
 }

@@ -151,10 +151,10 @@ TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
       {"the whole screen restored from a copy older than the last drawing",
        [](HeadlessGame& g) {
          ScreenCells before;
-         g.con.SaveVideo(before);
+         g.con.CopyScreenOut(before);
          g.s().HandRank(HUMAN, 3) = 9;
          DrawHands(g.game);
-         g.con.RestoreVideo(before);
+         g.con.CopyScreenIn(before);
        }},
       {"a card of the hand changed", [](HeadlessGame& g) { g.s().HandRank(HUMAN, 3) = 9; }},
       {"the hand scrolled",

@@ -56,8 +56,8 @@ class Console {
   int CursorColumn() const { return screen_.CursorColumn(); }
   std::uint8_t CharAt(int row, int column) const { return screen_.CharAt(row, column); }
   std::uint8_t AttrAt(int row, int column) const { return screen_.AttrAt(row, column); }
-  void SaveVideo(ScreenCells& buffer) const { screen_.SaveVideo(buffer); }
-  void RestoreVideo(const ScreenCells& buffer) { screen_.RestoreVideo(buffer); }
+  void CopyScreenOut(ScreenCells& buffer) const { screen_.CopyScreenOut(buffer); }
+  void CopyScreenIn(const ScreenCells& buffer) { screen_.CopyScreenIn(buffer); }
 
   // Never waits: the next key, or none.
   Key ReadKey() { return backend_.PollKey(); }

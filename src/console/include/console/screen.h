@@ -111,8 +111,8 @@ class Screen {
   const ScreenCells& Cells() const { return cells_; }
 
   // The whole screen copied out and back in, cell for cell.
-  void SaveVideo(ScreenCells& buffer) const { buffer = cells_; }
-  void RestoreVideo(const ScreenCells& buffer);
+  void CopyScreenOut(ScreenCells& buffer) const { buffer = cells_; }
+  void CopyScreenIn(const ScreenCells& buffer);
 
   // Changes whenever a cell changes (once per write that changed any), so a back end can tell
   // whether anything needs sending.
