@@ -235,12 +235,6 @@ TEST(OpenAudioTest, DefaultOutputWithoutSoundDeviceIsSilentAtOnceAndQuiet) {
   ExpectSilentAtOnceAndQuiet();
 }
 
-// The threads of this process.
-std::size_t Threads() {
-  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
-  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
-
 #ifdef TORVEL_HAVE_SDL2
 
 // A machine without sound: an unknown driver, and ALSA asked for a card that is not there (ALSA
@@ -271,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoDeviceTest,
 #endif  // TORVEL_HAVE_SDL2
 
 #ifdef TORVEL_HAVE_ALSA
+
+// The threads of this process.
+std::size_t Threads() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
 
 // ALSA's library told to read an endless configuration: the opening is given up at its deadline,
 // the game stays silent, and the thread that was reading ends, so that it takes no processor and
@@ -473,6 +473,8 @@ TEST_P(OutputTest, LeavingLetsASoundingClickFinish) {
   wave::ExpectTones(wave::Measure(s, 48000), {{200, 2}}, 48000);
 }
 
+// A build without any output has no way to test.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OutputTest);
 INSTANTIATE_TEST_SUITE_P(Outputs, OutputTest, ::testing::ValuesIn(Ways()),
                          [](const auto& param_info) {
                            return std::string(WayName(param_info.param));
