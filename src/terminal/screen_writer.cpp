@@ -87,6 +87,7 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   pen_ = Pen{};
   cursor_y_ = cursor_x_ = -1;
   planner_.KeepPlaces(top_, left_, rows_, cols_);
+  replays_[0].valid = replays_[1].valid = false;
 }
 
 std::size_t ScreenWriter::Index(int y, int x) const {
@@ -274,18 +275,77 @@ std::string ScreenWriter::Flush() {
   if (any_dirty_) {
     any_dirty_ = false;
     std::vector<Run> runs = DirtyRuns();
-    // A few scattered changes (a blinking frame) may go cheaper in another order than reading
-    // order: each time to the change cheapest to reach, where that moves the cursor less in all.
     if (runs.size() <= kNearestFirstRuns) {
-      std::size_t nearest_cost = 0;
-      std::vector<Run> nearest = NearestFirst(runs, nearest_cost);
-      if (nearest_cost < TourCost(runs)) runs.swap(nearest);
+      WriteScattered(std::move(runs));
+    } else {
+      for (const Run& run : runs) WriteRun(run);
     }
-    for (const Run& run : runs) WriteRun(run);
   }
   std::string out;
   out.swap(out_);
   return out;
+}
+
+void ScreenWriter::Describe(const std::vector<Run>& runs, Replay& start) const {
+  start.cursor_y = cursor_y_;
+  start.cursor_x = cursor_x_;
+  start.pen = pen_;
+  start.runs = runs;
+  start.wanted.clear();
+  start.rows_shown.clear();
+  start.rows_known.clear();
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Run& run = runs[k];
+    start.wanted.insert(start.wanted.end(),
+                        wanted_.begin() + static_cast<std::ptrdiff_t>(Index(run.y, run.begin)),
+                        wanted_.begin() + static_cast<std::ptrdiff_t>(Index(run.y, run.end)));
+    // The planner reads a row's cells only to write them again on the way to a run of that row,
+    // so those left of its last run are all it can read. The runs come in reading order.
+    if (k + 1 < runs.size() && runs[k + 1].y == run.y) continue;
+    const auto from = static_cast<std::ptrdiff_t>(Index(run.y, left_));
+    const auto to = static_cast<std::ptrdiff_t>(Index(run.y, run.begin));
+    start.rows_shown.insert(start.rows_shown.end(), shown_.begin() + from, shown_.begin() + to);
+    start.rows_known.insert(start.rows_known.end(), known_.begin() + from, known_.begin() + to);
+  }
+}
+
+void ScreenWriter::WriteScattered(std::vector<Run> runs) {
+  Replay& spare = scratch_;
+  Describe(runs, spare);
+  for (const Replay& replay : replays_) {
+    if (!replay.valid || replay.cursor_y != spare.cursor_y || replay.cursor_x != spare.cursor_x ||
+        !(replay.pen == spare.pen) || replay.runs != spare.runs || replay.wanted != spare.wanted ||
+        replay.rows_known != spare.rows_known || replay.rows_shown != spare.rows_shown)
+      continue;
+    out_ += replay.bytes;
+    for (const Run& run : runs) {
+      for (int x = run.begin; x < run.end; ++x) {
+        const std::size_t i = Index(run.y, x);
+        shown_[i] = wanted_[i];
+        shown_bytes_[i] = static_cast<std::uint8_t>(GlyphBytes(wanted_[i]).size());
+        known_[i] = 1;
+        dirty_[i] = 0;
+      }
+    }
+    cursor_y_ = replay.after_y;
+    cursor_x_ = replay.after_x;
+    pen_ = replay.after_pen;
+    return;
+  }
+  // A few scattered changes (a blinking frame) may go cheaper in another order than reading
+  // order: each time to the change cheapest to reach, where that moves the cursor less in all.
+  std::size_t nearest_cost = 0;
+  std::vector<Run> nearest = NearestFirst(runs, nearest_cost);
+  if (nearest_cost < TourCost(runs)) runs.swap(nearest);
+  const std::size_t from = out_.size();
+  for (const Run& run : runs) WriteRun(run);
+  spare.bytes.assign(out_, from);
+  spare.after_y = cursor_y_;
+  spare.after_x = cursor_x_;
+  spare.after_pen = pen_;
+  spare.valid = true;
+  std::swap(replays_[next_replay_], spare);
+  next_replay_ ^= 1;
 }
 
 // The motion cost of a change at (y, x) from where the cursor stands after the one before.

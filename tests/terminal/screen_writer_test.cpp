@@ -130,6 +130,42 @@ TEST_F(ScreenWriterTest, BlinkPhaseSendsOnlyTheFrameWithNoColourAndNoReset) {
   EXPECT_EQ(writer.Flush(), "");
 }
 
+// A blink's phases come back every other time: they go as they went, what they wrote counts as
+// shown, and where the cells around them changed, they are weighed again from what shows now.
+TEST_F(ScreenWriterTest, ABlinkPhaseThatComesBackGoesAsItWentUntilWhatShowsChanges) {
+  ScreenWriter writer = Cleared(TerminalWithRelativeMoves());
+  DrawCard(writer, false);
+  writer.Flush();
+  // The first phase starts where the picture before it ended; from then on each starts where
+  // the other ended.
+  DrawCard(writer, true);
+  writer.Flush();
+  DrawCard(writer, false);
+  const std::string plain = writer.Flush();
+  DrawCard(writer, true);
+  const std::string selected = writer.Flush();
+  DrawCard(writer, false);
+  EXPECT_EQ(writer.Flush(), plain);
+  for (int k = 0; k < 2; ++k) {
+    DrawCard(writer, true);
+    EXPECT_EQ(writer.Flush(), selected);
+    DrawCard(writer, true);
+    EXPECT_EQ(writer.Flush(), "");
+    DrawCard(writer, false);
+    EXPECT_EQ(writer.Flush(), plain);
+  }
+  // The same cells left of the frame in both writers, one of them after the phases above.
+  ScreenWriter fresh = Cleared(TerminalWithRelativeMoves());
+  DrawCard(fresh, false);
+  fresh.Flush();
+  for (ScreenWriter* w : {&writer, &fresh}) {
+    PutText(*w, 18, 0, L"xyzw", A(15, 0));
+    w->Flush();
+    DrawCard(*w, true);
+  }
+  EXPECT_EQ(writer.Flush(), fresh.Flush());
+}
+
 TEST_F(ScreenWriterTest, BlinkPhaseGoesByOneByteStepsWhereTheTerminalHasThem) {
   ScreenWriter writer = Cleared(TerminalWithRelativeMoves());
   DrawCard(writer, false);

@@ -58,10 +58,28 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
     bool acs_known = false;
     bool acs = false;
     CellLook look;
+    bool operator==(const Pen&) const = default;
   };
   // Changed cells next to each other on a row, [begin, end).
   struct Run {
     int y, begin, end;
+    bool operator==(const Run&) const = default;
+  };
+  // A flush of a few scattered changes as it went: what it started from (the cursor, the pen, the
+  // runs with their wanted cells, and what the runs' rows showed left of their last run, which is
+  // all the planning reads) and what it sent and left. The same start gives the same bytes, so a
+  // blink's phases, which come back every other time, are planned once.
+  struct Replay {
+    bool valid = false;
+    int cursor_y = -1, cursor_x = -1;
+    Pen pen;
+    std::vector<Run> runs;
+    std::vector<ShownCell> wanted;
+    std::vector<ShownCell> rows_shown;
+    std::vector<char> rows_known;
+    std::string bytes;
+    int after_y = -1, after_x = -1;
+    Pen after_pen;
   };
   // Up to this many runs may be reordered (the search is quadratic in their number).
   static constexpr std::size_t kNearestFirstRuns = 24;
@@ -79,6 +97,10 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   // The runs each time to the one cheapest to reach; `tour_cost` gets the moves' bytes.
   std::vector<Run> NearestFirst(std::vector<Run> runs, std::size_t& tour_cost) const;
   std::size_t TourCost(const std::vector<Run>& runs) const;
+  // The start of a flush of `runs`, as a Replay keeps it.
+  void Describe(const std::vector<Run>& runs, Replay& start) const;
+  // Writes the runs in the cheapest order found.
+  void WriteScattered(std::vector<Run> runs);
   void WriteRun(const Run& run);
   std::string RepeatLast(int n) const;
   void SetLook(const CellLook& look);
@@ -106,6 +128,9 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   std::vector<char> dirty_rows_;  // a tracked row that may hold dirty cells
   bool any_dirty_ = false;
   Pen pen_;
+  Replay replays_[2];  // the last two scattered flushes
+  Replay scratch_;     // the start of this one, kept when it is planned anew
+  int next_replay_ = 0;
   int cursor_y_ = -1;  // -1: the cursor's place is unknown
   int cursor_x_ = -1;
   std::string out_;
