@@ -1,4 +1,4 @@
-// The computer's levels against the specified procedure in the human's seat: whole matches on
+// The computer's levels against the normal level's procedure in the human's seat: whole matches on
 // the headless console (the loser of a round starts the next), the human's keys chosen by the
 // same procedure the normal level plays, with a generator of his own. Prints one line a level:
 //   level L: won W of N rounds (P %, 95 % interval L-H), decision mean M ms p99 Q ms
@@ -48,13 +48,13 @@ bool RowHas(const Screen& screen, int row, std::string_view text) {
   return std::string_view(codes.data(), codes.size()).find(text) != std::string_view::npos;
 }
 
-// The human's seat played by the specified procedure: at each pass of his move it picks a card
+// The human's seat played by the normal level's procedure: at each pass of his move it picks a card
 // (or the space bar) once, then walks the selection there; after a jack it walks the suit
 // window to the suit the procedure names. It also times the computer's decisions: the work
 // between the screen shown at a pause's start and the pause sitting out its ticks.
-class SpecifiedPlayer : public HeadlessBackend {
+class NormalPlayer : public HeadlessBackend {
  public:
-  SpecifiedPlayer(int rounds, std::uint64_t seed) : rounds_wanted_(rounds), rng_(seed) {}
+  NormalPlayer(int rounds, std::uint64_t seed) : rounds_wanted_(rounds), rng_(seed) {}
   void Attach(const Game& game) { game_ = &game; }
   int HumanWins() const { return human_wins_; }
   int ComputerWins() const { return computer_wins_; }
@@ -96,7 +96,7 @@ class SpecifiedPlayer : public HeadlessBackend {
     if (!has_target_) {
       // SpaceAction 3 offers to pass: he has bought, or the pot is empty.
       const TableView v = SeatView(s, HUMAN, s.SpaceAction >= 3);
-      const int i = SpecifiedCard(v, random_int);
+      const int i = NormalCard(v, random_int);
       target_ = i > 0 ? v.At(i) : Card{};
       has_target_ = true;
       suit_window_ = false;
@@ -122,7 +122,7 @@ class SpecifiedPlayer : public HeadlessBackend {
       suit_window_ = true;
       suit_position_ = 1;
       const auto random_int = [this](int n) { return rng_.NextInt(n); };
-      wanted_position_ = 5 - SpecifiedSuit(SeatView(s, HUMAN, false), random_int);
+      wanted_position_ = 5 - NormalSuit(SeatView(s, HUMAN, false), random_int);
     }
     if (suit_position_ < wanted_position_) {
       ++suit_position_;
@@ -154,7 +154,7 @@ struct Tally {
 
 // One match of `rounds` rounds at `level`, from `seed`.
 void PlayOneMatch(Level level, std::uint64_t seed, int rounds, Tally& tally, std::mutex& lock) {
-  SpecifiedPlayer player(rounds, seed * 7919 + 17);
+  NormalPlayer player(rounds, seed * 7919 + 17);
   player.SetIdleLimitMs(60 * 1000);
   Console con(player);
   StartOptions options;

@@ -138,10 +138,10 @@ struct Lay {
   int suit = 0;
 };
 
-// The specified computer's choice in one pass, over the model: the same cards with the same
+// The normal level's choice in one pass, over the model: the same cards with the same
 // chances as its procedure over a sorted hand (front to back is jokers first, then the bits from
 // the highest down; back to front the reverse).
-Lay SpecifiedLay(const Sim& s, int p, Random& rng) {
+Lay NormalLay(const Sim& s, int p, Random& rng) {
   const Hand& h = s.hand[p];
   auto with_suit = [&](int c) {
     Lay lay{c, 0};
@@ -248,7 +248,7 @@ bool OwnMove(Sim& s, bool bought, Random&) {
   return PlayMove(s, 0, bought, [&](bool b) { return GreedyLay(s, 0, b); });
 }
 bool OtherMove(Sim& s, Random& rng) {
-  return PlayMove(s, 1, false, [&](bool) { return SpecifiedLay(s, 1, rng); });
+  return PlayMove(s, 1, false, [&](bool) { return NormalLay(s, 1, rng); });
 }
 
 // The rest of the round from `turn`'s move on: 2 for a win of seat 0, 0 for a loss, 1 for a

@@ -15,7 +15,7 @@ bool IsJoker(Card c) {
   return c.suit == kJokerSuit;
 }
 
-// The specified procedure's own test: a card fits the open card by suit in force or by rank.
+// The normal level's own test: a card fits the open card by suit in force or by rank.
 // Jokers and jacks are laid without it where its steps allow them.
 bool Fits(const TableView& v, Card c) {
   return v.active_suit == kJokerSuit || c.suit == v.active_suit || c.rank == v.open.rank;
@@ -76,10 +76,10 @@ bool InSet(const CardSet& set, Card c) {
 class NormalStrategy final : public Strategy {
  public:
   int ChooseCard(const TableView& v, const std::function<int(int)>& random_int) override {
-    return SpecifiedCard(v, random_int);
+    return NormalCard(v, random_int);
   }
   int ChooseSuit(const TableView& v, const std::function<int(int)>& random_int) override {
-    return SpecifiedSuit(v, random_int);
+    return NormalSuit(v, random_int);
   }
 };
 
@@ -132,7 +132,7 @@ class HardStrategy final : public Strategy {
   }
   int ChooseSuit(const TableView& v, const std::function<int(int)>& random_int) override {
     if (suit_ >= 1 && suit_ <= 4) return suit_;
-    return SpecifiedSuit(v, random_int);
+    return NormalSuit(v, random_int);
   }
   void Observe(const TableEvent& e) override {
     const bool by_other = e.player == HUMAN;
@@ -185,7 +185,7 @@ TableView SeatView(const GameState& s, int seat, bool bought) {
   return v;
 }
 
-int SpecifiedCard(const TableView& v, const std::function<int(int)>& random_int) {
+int NormalCard(const TableView& v, const std::function<int(int)>& random_int) {
   if (v.penalty > 0) return PenaltyAnswer(v);
   int i = LastCardAttack(v);
   if (i == 0) i = ExtraTurnCard(v);
@@ -197,7 +197,7 @@ int SpecifiedCard(const TableView& v, const std::function<int(int)>& random_int)
 
 // The suit held most, the lower one on a tie; the random default, drawn in every case, stands
 // only when the hand holds no card of suits 1 to 4.
-int SpecifiedSuit(const TableView& v, const std::function<int(int)>& random_int) {
+int NormalSuit(const TableView& v, const std::function<int(int)>& random_int) {
   int suit = random_int(4);
   int best = 0;
   for (int candidate = kSpades; candidate <= kDiamonds; ++candidate) {

@@ -139,7 +139,7 @@ TEST(Levels, EveryMoveOfEveryLevelIsLegalAndThePackStaysWhole) {
 
 // ---- No peeking ----
 
-// A round played from its deal by the specified procedure on both sides, with the data steps
+// A round played from its deal by the normal level's procedure on both sides, with the data steps
 // alone, telling the levels every public event; and the test's own account of which places
 // hold cards the computer's seat cannot know: the dealt part of the pot, and the human's cards
 // that did not come from the known bottom of the pot.
@@ -175,7 +175,7 @@ struct History {
     const auto random_int = [this](int n) { return rng.NextInt(n); };
     bool bought = s.PotSuit(1) == 0;
     for (;;) {
-      const int i = SpecifiedCard(SeatView(s, player, bought), random_int);
+      const int i = NormalCard(SeatView(s, player, bought), random_int);
       if (i > 0) {
         TableEvent e = Before(player);
         e.kind = TableEvent::Kind::kLaid;
@@ -188,8 +188,7 @@ struct History {
         LayCardFromHand(s, player, i);
         pot_hidden.push_back(false);
         if (s.OpenRank == kRankJack) {
-          s.SuitRequested =
-              static_cast<Int>(SpecifiedSuit(SeatView(s, player, bought), random_int));
+          s.SuitRequested = static_cast<Int>(NormalSuit(SeatView(s, player, bought), random_int));
           s.ActiveSuit = s.SuitRequested;
         } else {
           ApplyPlainCardEffect(s);

@@ -1,4 +1,4 @@
-// The strong level's search: a fast model of the rules, the specified computer's procedure and
+// The strong level's search: a fast model of the rules, the normal level's procedure and
 // a greedy player inside it, and a determinized Monte-Carlo search over the options of one pass.
 // Pure: no console, no record; it sees only what a seat can know.
 #pragma once
@@ -70,7 +70,7 @@ CardSet LegalCards(CardId open, int active_suit, int penalty);
 
 // What a seat remembers of a round from its public events: which laid cards lie at the bottom
 // of the pot, which of them the other side has drawn since, and which cards the other side
-// showed it did not hold, on the assumption that it plays the specified procedure (which never
+// showed it did not hold, on the assumption that it plays the normal level's procedure (which never
 // takes, buys or passes while it holds a card it may lay). A lay the assumption cannot explain
 // drops what was inferred from it.
 class SeatMemory {

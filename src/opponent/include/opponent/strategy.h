@@ -47,11 +47,11 @@ struct TableEvent {
   int penalty_before = 0;
 };
 
-// The specified procedure's card for the seat of `v` in one pass: a hand position, or 0 for the
+// The normal level's card for the seat of `v` in one pass: a hand position, or 0 for the
 // space bar's action. `random_int(n)` draws uniformly from 1 to n.
-int SpecifiedCard(const TableView& v, const std::function<int(int)>& random_int);
-// The suit the specified procedure names after a jack, for the hand `v` keeps without it.
-int SpecifiedSuit(const TableView& v, const std::function<int(int)>& random_int);
+int NormalCard(const TableView& v, const std::function<int(int)>& random_int);
+// The suit the normal level's procedure names after a jack, for the hand `v` keeps without it.
+int NormalSuit(const TableView& v, const std::function<int(int)>& random_int);
 
 // A level of the computer: it chooses, the computer's move carries the choice out.
 class Strategy {
