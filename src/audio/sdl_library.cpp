@@ -2,23 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
+#include "run_time_symbols.h"
 
 namespace torvel {
-namespace {
-
-// The symbol `name` in `library` as a function pointer of type `Function`, or null.
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  void* symbol = dlsym(library, name);
-  static_assert(sizeof symbol == sizeof function);
-  std::memcpy(&function, &symbol, sizeof function);
-  return symbol != nullptr;
-}
-
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-}  // namespace
 
 bool Sdl::Load() {
   void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -44,11 +30,7 @@ void SilenceAlsa() {
   if (alsa == nullptr) {
     return;
   }
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  int (*set)(Handler) = nullptr;
-  if (Resolve(alsa, "snd_lib_error_set_handler", set)) {
-    set(&IgnoreAlsaError);
-  }
+  SilenceAlsaErrors(alsa);
 }
 
 }  // namespace torvel
