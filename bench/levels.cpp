@@ -30,6 +30,7 @@
 #include "opponent/strategy.h"
 #include "record/cards.h"
 #include "record/game_state.h"
+#include "shell/options.h"
 
 namespace torvel {
 namespace {
@@ -172,18 +173,6 @@ void PlayOneMatch(Level level, std::uint64_t seed, int rounds, Tally& tally, std
                             player.DecisionsMs().end());
 }
 
-const char* LevelName(Level level) {
-  switch (level) {
-    case Level::kEasy:
-      return "easy";
-    case Level::kHard:
-      return "hard";
-    case Level::kNormal:
-      break;
-  }
-  return "normal";
-}
-
 void Measure(Level level, int rounds, int threads) {
   constexpr int kRoundsPerMatch = 100;
   const int matches = (rounds + kRoundsPerMatch - 1) / kRoundsPerMatch;
@@ -217,7 +206,7 @@ void Measure(Level level, int rounds, int threads) {
   std::printf(
       "level %s: won %lld of %lld rounds (%.1f %%, 95 %% interval %.1f-%.1f), decision mean "
       "%.3f ms p99 %.3f ms\n",
-      LevelName(level), static_cast<long long>(tally.computer_wins),
+      std::string(LevelName(level)).c_str(), static_cast<long long>(tally.computer_wins),
       static_cast<long long>(tally.rounds), 100 * p, 100 * (centre - half), 100 * (centre + half),
       mean, p99);
   std::fflush(stdout);

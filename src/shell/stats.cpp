@@ -292,6 +292,15 @@ void KeepStatistics(Game& g, StatsKeeper& keeper) {
   g.on_match_end = [&keeper] { keeper.MatchFinished(); };
 }
 
+std::string DamagedSuffix() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char when[32] = "0";
+  if (localtime_r(&now, &local) != nullptr)
+    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+  return std::string(".beschadigd-") + when;
+}
+
 std::string StatsNow() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};

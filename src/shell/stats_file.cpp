@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 namespace torvel {
@@ -92,16 +91,6 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// "beschadigd-20261219-071020": when the damaged text was kept.
-std::string AsideName() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char when[32] = "0";
-  if (localtime_r(&now, &local) != nullptr)
-    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
-  return std::string("stats.beschadigd-") + when;
-}
-
 }  // namespace
 
 std::string StatsDirectory(const char* xdg_state_home, const char* home) {
@@ -144,7 +133,7 @@ bool StatsFile::Begin(std::optional<std::string>& text, std::string& error) {
 }
 
 bool StatsFile::SetAside(std::string& kept_as, std::string& error) {
-  const std::string base = AsideName();
+  const std::string base = std::string("stats") + DamagedSuffix();
   const std::string from = Path("stats");
   for (int n = 1; n <= 100; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);

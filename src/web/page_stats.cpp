@@ -3,7 +3,6 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -64,16 +63,6 @@ std::string Reason(int code) {
                    : "de browser geeft de pagina geen lokale opslag";
 }
 
-// "beschadigd-20261219-071020": when the damaged text was kept.
-std::string AsideName() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char when[32] = "0";
-  if (localtime_r(&now, &local) != nullptr)
-    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
-  return std::string(kKey) + ".beschadigd-" + when;
-}
-
 }  // namespace
 
 bool PageStats::Peek(std::optional<std::string>& text, std::string& error) const {
@@ -99,7 +88,7 @@ bool PageStats::Begin(std::optional<std::string>& text, std::string& error) {
 }
 
 bool PageStats::SetAside(std::string& kept_as, std::string& error) {
-  const std::string base = AsideName();
+  const std::string base = std::string(kKey) + DamagedSuffix();
   for (int n = 1; n <= 100; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
     const int code = torvel_stats_move(kKey, name.c_str());

@@ -104,6 +104,10 @@ class StatsKeeper {
 // Hooks the keeper to the game's match loop.
 void KeepStatistics(Game& g, StatsKeeper& keeper);
 
+// ".beschadigd-20261219-071020": the name's end for a damaged text kept aside, from the local
+// time now.
+std::string DamagedSuffix();
+
 // The moment now in the record's "since" form, from the system's clock.
 std::string StatsNow();
 
