@@ -290,9 +290,11 @@ void GiveUpAnEndlessOpening() {
   ASSERT_EQ(sink->State(), AudioState::kSilent) << "the opening was never given up";
   while (Threads() > threads && Clock::now() < end) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Threads(), threads) << "the thread reading the configuration goes on";
+  // Leaving does not wait for the library, which would never return: the bound only tells a
+  // wait from none on a loaded machine.
   const auto start = Clock::now();
   sink.reset();
-  EXPECT_LT(MsSince(start), 50.0);
+  EXPECT_LT(MsSince(start), 1000.0) << "leaving waited for the library";
   EXPECT_EQ(captured.Release(), "");
 }
 
