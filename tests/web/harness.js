@@ -7,6 +7,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { after, before } = require('node:test');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -157,4 +158,19 @@ async function press(page, token) {
 // served), and the one-file page is torvel.html beside it.
 const PAGE_BUILD = process.env.TORVEL_PAGE || path.join(__dirname, '..', '..', 'build-web');
 
-module.exports = { press, PAGE_BUILD,  serve, launch, close, openPage, screen, waitFor, waitStable, clickCell, wheelAt };
+// The page served and a browser started before a test file's tests, both ended after them; the
+// returned url and browser are set from the first test on.
+function servedPage() {
+  const session = {};
+  before(async () => {
+    ({ server: session.server, url: session.url } = await serve(path.join(PAGE_BUILD, 'page')));
+    session.browser = await launch();
+  });
+  after(async () => {
+    await close(session.browser);
+    session.server.close();
+  });
+  return session;
+}
+
+module.exports = { press, PAGE_BUILD, serve, servedPage, launch, close, openPage, screen, waitFor, waitStable, clickCell, wheelAt };

@@ -6,20 +6,10 @@
 const assert = require('node:assert');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness');
 
-let server;
-let url;
-let browser;
-before(async () => {
-  ({ server, url } = await h.serve(path.join(h.PAGE_BUILD, 'page')));
-  browser = await h.launch();
-});
-after(async () => {
-  await h.close(browser);
-  server.close();
-});
+const served = h.servedPage();
 
 const MENU = 'Kies een mogelijkheid';
 const MOVE = 'Kies een kaart';
@@ -32,7 +22,7 @@ function humanHand(shown) {
 }
 
 async function open(query, options = { virtualTime: true }) {
-  return h.openPage(browser, url + query, options);
+  return h.openPage(served.browser, served.url + query, options);
 }
 
 test('the title, and the instructions paged by key and by wheel', async () => {
@@ -258,7 +248,7 @@ test('idle: no frame drawn while nothing changes; the hidden text follows the pl
 
 test('the one-file page plays from disk', async () => {
   const page = await h.openPage(
-      browser, pathToFileURL(path.join(h.PAGE_BUILD, 'torvel.html')).href + '?mute');
+      served.browser, pathToFileURL(path.join(h.PAGE_BUILD, 'torvel.html')).href + '?mute');
   await h.waitFor(page, MENU);
   await h.press(page, '2');
   await h.waitFor(page, 'ALGEMEEN');

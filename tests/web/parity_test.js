@@ -6,7 +6,7 @@
 const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness');
 
 const DRIVER = process.env.TORVEL_PARITY_DRIVER ||
@@ -29,17 +29,7 @@ function sameUpToBlink(shown, expected) {
   return true;
 }
 
-let server;
-let url;
-let browser;
-before(async () => {
-  ({ server, url } = await h.serve(path.join(h.PAGE_BUILD, 'page')));
-  browser = await h.launch();
-});
-after(async () => {
-  await h.close(browser);
-  server.close();
-});
+const served = h.servedPage();
 
 const CASES = [
   { name: 'a whole round won', seed: 3, keys: ['1', 'round'] },
@@ -53,7 +43,7 @@ const CASES = [
 for (const c of CASES) {
   test(`seed ${c.seed}: ${c.name}`, async () => {
     const expected = JSON.parse(execFileSync(DRIVER, [String(c.seed), ...c.keys]));
-    const page = await h.openPage(browser, `${url}?seed=${c.seed}`, { virtualTime: true });
+    const page = await h.openPage(served.browser, `${served.url}?seed=${c.seed}`, { virtualTime: true });
     for (const key of expected.keys) await h.press(page, key);
     await page.waitForFunction(() => window.torvel.waitingForKey, { polling: 'raf' });
     try {

@@ -8,7 +8,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { after, before, beforeEach, test } = require('node:test');
+const { before, beforeEach, test } = require('node:test');
 const h = require('./harness');
 
 const BUILD = path.join(__dirname, '..', '..', 'build');
@@ -17,24 +17,16 @@ const PROGRAM = process.env.TORVEL_PROGRAM || path.join(BUILD, 'torvel');
 const KEY = 'torvel-stats';
 const DAMAGED = 'torvel-stats 1\nsince 2026-12-01T10:00:00Z\nlevel normal won 12 lost 8 mat';
 
-let server;
-let url;
-let browser;
+const served = h.servedPage();
 let roundKeys;
 before(async () => {
-  ({ server, url } = await h.serve(path.join(h.PAGE_BUILD, 'page')));
-  browser = await h.launch();
   // The keys that win the first round of seed 3, as the native console plays it.
   roundKeys = JSON.parse(execFileSync(DRIVER, ['3', '1', 'round'])).keys;
-});
-after(async () => {
-  await h.close(browser);
-  server.close();
 });
 
 // Every test starts from an empty local storage of the page's origin.
 async function storage(entries = {}) {
-  const page = await h.openPage(browser, url + '?help');
+  const page = await h.openPage(served.browser, served.url + '?help');
   await page.evaluate((set) => {
     localStorage.clear();
     for (const [key, value] of Object.entries(set)) localStorage.setItem(key, value);
@@ -49,13 +41,13 @@ function stored(page) {
 
 // Plays the first round of seed 3 to its end; `prepare` runs in the page before the program.
 async function playRound(query = '', prepare = null) {
-  const page = await browser.newPage();
+  const page = await served.browser.newPage();
   const session = await page.createCDPSession();
   await session.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   if (prepare) await page.evaluateOnNewDocument(prepare);
-  await page.goto(`${url}?seed=3&mute${query}`);
+  await page.goto(`${served.url}?seed=3&mute${query}`);
   for (const key of roundKeys) await h.press(page, key);
   await page.waitForFunction(() => window.torvel.waitingForKey, { polling: 'raf' });
   return page;
@@ -72,7 +64,7 @@ async function endMatch(page) {
 }
 
 async function statsShown() {
-  const page = await h.openPage(browser, url + '?stats');
+  const page = await h.openPage(served.browser, served.url + '?stats');
   await page.waitForFunction(() => window.torvel.state === 'message', { polling: 'raf' });
   const text = await page.$eval('#message', (m) => m.textContent);
   await page.close();
@@ -169,7 +161,7 @@ test('no storage, or a full one: the page plays on and says so once', async () =
                        `torvel: de statistieken konden niet worden bijgehouden: ${reason}.`);
     assert.deepStrictEqual(page.errors, []);
     await page.close();
-    assert.deepStrictEqual(await stored(await h.openPage(browser, url + '?help')), {});
+    assert.deepStrictEqual(await stored(await h.openPage(served.browser, served.url + '?help')), {});
   }
 });
 
