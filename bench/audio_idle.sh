@@ -88,7 +88,7 @@ if ((have_game)); then
   # shellcheck source=../tests/e2e/tmux_lib.sh
   source "$here/../tests/e2e/tmux_lib.sh" "$build/torvel"
   set +e
-  trap 'cleanup; rm -rf "$work"' EXIT
+  trap 'cleanup; remove_stats_home; rm -rf "$work"' EXIT
 
   game_pid() { pgrep -P "$(pane_pid)" -x torvel | head -1; }
 

@@ -31,7 +31,7 @@ export TERM=tmux-256color
 # shellcheck source=../tests/e2e/tmux_lib.sh
 source "$here/../tests/e2e/tmux_lib.sh" "$bin"
 set +e
-trap cleanup EXIT
+trap 'cleanup; remove_stats_home' EXIT
 
 rows=()
 add_row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }

@@ -5,7 +5,7 @@
 # screen is out: ALSA's library where it has an output, SDL2 where one of SDL's drivers is named.
 source "$(dirname "$0")/../e2e/tmux_lib.sh" "$1"
 out=$(mktemp -d)
-trap 'cleanup; rm -rf "$out"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$out"' EXIT
 
 if command -v readelf >/dev/null; then
   needed=$(readelf -d "$TORVEL_BIN" | grep NEEDED || true)

@@ -5,7 +5,7 @@
 # cleared screen is what stays.
 source "$(dirname "$0")/tmux_lib.sh" "$1"
 out=$(mktemp -d)
-trap 'cleanup; rm -rf "$out"' EXIT
+trap 'cleanup; remove_stats_home; rm -rf "$out"' EXIT
 
 # The pane's output from here on, into $out/pane.
 record() { "${TMUX_CMD[@]}" pipe-pane -O -t "$SESSION" "cat >>$out/pane"; }
