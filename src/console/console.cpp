@@ -25,10 +25,6 @@ void Console::PrintLine(std::string_view text) {
   screen_.LineEnd();
 }
 
-std::int64_t Console::Ticks() {
-  return TicksAt(backend_.NowMs());
-}
-
 void Console::Present() {
   backend_.Present(screen_);
   if (!sound_begun_) {

@@ -6,7 +6,11 @@
 
 namespace torvel {
 
-HeadlessBackend::HeadlessBackend(std::int64_t start_ms) : start_ms_(start_ms) {}
+HeadlessBackend::HeadlessBackend(std::int64_t start_ms) : start_ms_(start_ms) {
+  // Room for the tones of a long match at once: grown one doubling at a time, the log copied
+  // itself over again and again.
+  tones_.reserve(kToneRoom);
+}
 
 void HeadlessBackend::Restart(std::int64_t start_ms) {
   start_ms_ = start_ms;
@@ -37,11 +41,19 @@ void HeadlessBackend::TypeAt(std::int64_t elapsed_ms, const Key& key) {
                    [](const Timed& a, const Timed& b) { return a.at_ms < b.at_ms; });
 }
 
-void HeadlessBackend::ReleaseTimed() {
+void HeadlessBackend::ReleaseDue() {
   while (!timed_.empty() && timed_.front().at_ms <= elapsed_ms_) {
     ready_.push_back(timed_.front().key);
     timed_.pop_front();
   }
+}
+
+void HeadlessBackend::PauseAfterPresent(std::int64_t elapsed, int changes) {
+  if (elapsed_ms_ != elapsed) {
+    HeadlessBackend::SitOutTicks(TicksAt(DayMs(start_ms_ + elapsed)), changes);
+    return;
+  }
+  // changes <= 0: the pause is over once shown.
 }
 
 Key HeadlessBackend::PollKey() {

@@ -97,7 +97,7 @@ class Console {
   }
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
-  std::int64_t Ticks();
+  std::int64_t Ticks() { return TicksAt(backend_.NowMs()); }
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
 

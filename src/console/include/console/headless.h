@@ -82,23 +82,21 @@ class HeadlessBackend : public Backend, public ToneSink {
       return;
     }
     elapsed_ms_ += MsUntilTickChanges(now, changes);
-    if (!timed_.empty()) ReleaseTimed();
+    ReleaseTimed();
   }
-  // The clock read once, here, and no call but Present's made through the table. Unless
-  // Present moved the clock, the pause ends where its first tick's reading says, with no second
-  // reading: the tick `changes` changes on, as MsUntilTickChanges finds it.
+  // No call but Present's made through the table, and the clock read after it. Unless Present
+  // moved the clock, the pause ends where the reading at its start says: the tick `changes`
+  // changes on, as MsUntilTickChanges finds it.
   void Pause(const Screen& screen, int changes) override {
     const std::int64_t elapsed = elapsed_ms_;
-    const std::int64_t now = DayNowMs();
-    const std::int64_t from = TicksAt(now);
     Present(screen);
-    if (elapsed_ms_ != elapsed) {
-      HeadlessBackend::SitOutTicks(from, changes);
+    if (elapsed_ms_ != elapsed || changes <= 0) [[unlikely]] {
+      PauseAfterPresent(elapsed, changes);
       return;
     }
-    if (changes <= 0) return;
-    elapsed_ms_ += ((from + changes) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay - now;
-    if (!timed_.empty()) ReleaseTimed();
+    const std::int64_t now = DayNowMs();
+    elapsed_ms_ += ((TicksAt(now) + changes) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay - now;
+    ReleaseTimed();
   }
   void Tone(int hz, double ticks) override;
   bool HasColour() const override { return true; }
@@ -114,7 +112,13 @@ class HeadlessBackend : public Backend, public ToneSink {
     std::int64_t at_ms;
     Key key;
   };
-  void ReleaseTimed();
+  // The timed keys that have come due, made ready; most back ends have none.
+  void ReleaseTimed() {
+    if (!timed_.empty()) ReleaseDue();
+  }
+  void ReleaseDue();
+  // The rest of a pause whose Present moved the clock from `elapsed`, or that lasts no tick.
+  void PauseAfterPresent(std::int64_t elapsed, int changes);
   // The virtual clock's reading, as NowMs gives it.
   std::int64_t DayNowMs() const {
     // Nearly every reading is inside the first day: no division then.
@@ -129,7 +133,8 @@ class HeadlessBackend : public Backend, public ToneSink {
   template <typename T>
   class Queue {
    public:
-    bool empty() const { return head_ == items_.size(); }
+    // Emptied, the vector is cleared: so it is empty exactly when the queue is.
+    bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size() - head_; }
     T& front() { return items_[head_]; }
     const T& front() const { return items_[head_]; }
@@ -150,6 +155,8 @@ class HeadlessBackend : public Backend, public ToneSink {
     std::vector<T> items_;
     std::size_t head_ = 0;
   };
+
+  static constexpr std::size_t kToneRoom = 4096;
 
   std::int64_t start_ms_;
   std::int64_t elapsed_ms_ = 0;
