@@ -75,18 +75,18 @@ CardPicture MakeFace(int suit, int rank, std::uint8_t symbol, std::uint8_t ink) 
 }
 
 // The faces of the pack as last drawn, each made once and made again only when the suit's
-// colour or symbol is no longer what it was made with: every flash of a card draws a face.
-const CardPicture& PackFace(const Game& g, int suit, int rank, std::uint8_t ink) {
+// ink or symbol is no longer what it was made with: every flash of a card draws a face.
+const CardPicture& PackFace(int suit, int rank, std::uint8_t symbol, std::uint8_t ink) {
   struct Made {
-    std::uint64_t stamp = 0;  // CardFaceStamp of the picture; 0: not made yet
+    std::uint32_t look = 0;  // the ink and the symbol it was made with; 0: not made yet
     CardPicture picture;
   };
   static std::array<Made, static_cast<std::size_t>(kJokerSuit * kJokerRank)> made;
   Made& face = made[static_cast<std::size_t>((suit - 1) * kJokerRank + rank - 1)];
-  const std::uint64_t stamp = CardFaceStamp(g, suit, rank);
-  if (face.stamp != stamp) {
-    face.picture = MakeFace(suit, rank, g.s.SuitSymbol(suit), ink);
-    face.stamp = stamp;
+  const std::uint32_t look = 1u << 16 | static_cast<std::uint32_t>(symbol) << 8 | ink;
+  if (face.look != look) {
+    face.picture = MakeFace(suit, rank, symbol, ink);
+    face.look = look;
   }
   return face.picture;
 }
@@ -96,27 +96,24 @@ const CardPicture& PackFace(const Game& g, int suit, int rank, std::uint8_t ink)
 // Each picture is drawn whole; the cursor and the colour end as they would after writing its
 // lines one by one (the frame, then the suit and the rank in the suit's colour).
 void DrawCardFace(Game& g, int suit, int rank) {
-  const int r = g.con.CursorRow();
-  const int c = g.con.CursorColumn();
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
   const std::uint8_t ink = g.con.screen().Attribute();
+  const std::uint8_t symbol = g.s.SuitSymbol(suit);
   const bool labelled = rank >= 1 && rank <= static_cast<int>(kRankLabels.size());
   if (labelled && suit >= 1 && suit <= kJokerSuit) {
-    g.con.DrawPicture(r, c, PackFace(g, suit, rank, ink));
+    g.con.DrawPictureHere<3, 6>(PackFace(suit, rank, symbol, ink));
+  } else if (labelled) {
+    g.con.DrawPictureHere<3, 6>(MakeFace(suit, rank, symbol, ink));
   } else {
-    g.con.DrawPicture(r, c, MakeFace(suit, rank, g.s.SuitSymbol(suit), ink));
+    // A face without a label ends after the symbol.
+    g.con.DrawPictureHere<1, 4>(MakeFace(suit, rank, symbol, ink));
   }
-  // A face without a label ends after the symbol.
-  LocateHidden(g, labelled ? r + 3 : r + 1, labelled ? c + 6 : c + 4);
 }
 
 void DrawCardBack(Game& g) {
-  const int r = g.con.CursorRow();
-  const int c = g.con.CursorColumn();
   g.con.SetColor(kBackForeground, kBackBackground);
-  g.con.DrawPicture(r, c, kBackPicture);
-  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
+  g.con.DrawPictureHere<kCardRows - 1, kCardColumns>(kBackPicture);
 }
 
 void PassOverCardBack(Game& g) {
@@ -127,11 +124,8 @@ void PassOverCardBack(Game& g) {
 }
 
 void EraseCard(Game& g) {
-  const int r = g.con.CursorRow();
-  const int c = g.con.CursorColumn();
   SetScheme(g, 2);
-  g.con.BlankArea<kCardColumns, kCardRows>(r, c);
-  LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
+  g.con.BlankAreaHere<kCardRows - 1, kCardColumns, kCardColumns, kCardRows>();
 }
 
 void PassOverEmptyPlace(Game& g) {

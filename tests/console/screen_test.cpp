@@ -104,6 +104,65 @@ TEST_F(ScreenTest, RunsOfEveryLengthWriteEachCellAndCountAChangeOnlyWhenOneDiffe
   }
 }
 
+// A picture counts a change on exactly the rows where a cell differs, and marks only the blocks
+// it covers there: the back ends send those rows and the table's notes redraw those places.
+TEST_F(ScreenTest, APictureMarksOnlyTheRowsAndBlocksItChanged) {
+  CellPicture<7, 5> picture;
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 7; ++k)
+      picture.At(r, k) = MakeCell(static_cast<std::uint8_t>('a' + r * 7 + k), 0x1E);
+  for (const int column : {1, 10, 13, 74}) {
+    con.ClearScreen();
+    con.DrawPicture(3, column, picture);
+    EXPECT_EQ(con.CharAt(7, column + 6), 'a' + 34) << column;
+    for (int differing = -1; differing < 35; ++differing) {
+      CellPicture<7, 5> again = picture;
+      if (differing >= 0) again.cells[static_cast<std::size_t>(differing)] = MakeCell('#', 0x1E);
+      con.ForgetChangedBlocks();
+      std::array<std::uint64_t, kRows> versions{};
+      for (int row = 1; row <= kRows; ++row) versions[row - 1] = con.screen().RowVersion(row);
+      const std::uint64_t version = con.screen().Version();
+      con.DrawPicture(3, column, again);
+      EXPECT_EQ(con.screen().Version() != version, differing >= 0) << column << " " << differing;
+      for (int row = 1; row <= kRows; ++row) {
+        const bool changed = differing >= 0 && row == 3 + differing / 7;
+        EXPECT_EQ(con.screen().RowVersion(row) != versions[row - 1], changed)
+            << column << " " << differing << " row " << row;
+        EXPECT_EQ(con.screen().ChangedBlocks(row),
+                  changed ? Screen::BlockMask(column, column + 6) : 0u)
+            << column << " " << differing << " row " << row;
+      }
+      con.DrawPicture(3, column, picture);
+    }
+  }
+}
+
+// Drawn at the cursor, a picture leaves the cursor where writing its lines would: inside it, or
+// just right of it, in column 80 at most.
+TEST_F(ScreenTest, APictureAtTheCursorMovesTheCursorFromItsCorner) {
+  CellPicture<7, 5> picture;
+  picture.cells.fill(MakeCell('x', 0x07));
+  con.Locate(2, 5);
+  con.DrawPictureHere<3, 6>(picture);
+  EXPECT_EQ(con.CharAt(2, 5), 'x');
+  EXPECT_EQ(con.CursorRow(), 5);
+  EXPECT_EQ(con.CursorColumn(), 11);
+  con.Locate(20, 74);
+  con.DrawPictureHere<4, 7>(picture);
+  EXPECT_EQ(con.CharAt(24, 80), 'x');
+  EXPECT_EQ(con.CursorRow(), 24);
+  EXPECT_EQ(con.CursorColumn(), 80);
+  con.SetColor(7, 1);
+  con.Locate(20, 10);
+  con.BlankAreaHere<4, 7, 7, 5>();
+  EXPECT_EQ(con.CharAt(24, 16), ' ');
+  EXPECT_EQ(con.AttrAt(24, 16), 1 * 16 + 7);
+  EXPECT_EQ(con.CharAt(24, 17), ' ');
+  EXPECT_EQ(con.AttrAt(24, 17), 0x07);
+  EXPECT_EQ(con.CursorRow(), 24);
+  EXPECT_EQ(con.CursorColumn(), 17);
+}
+
 TEST_F(ScreenTest, OutputWrapsAfterColumn80) {
   con.Locate(5, 79);
   con.Print("abc");

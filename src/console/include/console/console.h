@@ -43,11 +43,16 @@ class Console {
   void DrawPicture(int row, int column, const CellPicture<Width, Height>& picture) {
     screen_.PutPicture(row, column, picture);
   }
-  // A `Width` by `Height` rectangle of blanks in the current colours at (row, column); the
-  // cursor stays where it is.
-  template <int Width, int Height>
-  void BlankArea(int row, int column) {
-    screen_.FillArea<Width, Height>(row, column, MakeCell(' ', screen_.Attribute()));
+  // DrawPicture with the corner at the cursor, which then stands `Down` rows and `Across`
+  // columns from the corner (at most in column 80); BlankAreaHere the same for a `Width` by
+  // `Height` rectangle of blanks in the current colours.
+  template <int Down, int Across, int Width, int Height>
+  void DrawPictureHere(const CellPicture<Width, Height>& picture) {
+    screen_.PutPictureHere<Down, Across>(picture);
+  }
+  template <int Down, int Across, int Width, int Height>
+  void BlankAreaHere() {
+    screen_.FillAreaHere<Down, Across, Width, Height>(MakeCell(' ', screen_.Attribute()));
   }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);

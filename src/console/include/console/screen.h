@@ -53,6 +53,23 @@ struct CellPicture {
   std::array<std::uint16_t, static_cast<std::size_t>(Width* Height)> cells{};
 };
 
+// The blocks (of kBlockColumns columns each) that columns `first` to `last` of a row touch: bit k
+// for columns 4k + 1 to 4k + 4.
+constexpr std::uint32_t BlocksOfColumns(int first, int last) {
+  // Columns count from 1: unsigned, the divisions are shifts.
+  return (2u << (static_cast<unsigned>(last - 1) / kBlockColumns)) -
+         (1u << (static_cast<unsigned>(first - 1) / kBlockColumns));
+}
+// BlocksOfColumns(column, column + Width - 1) for every column a run of `Width` cells can start
+// in (element 0 unused), so that drawing a picture looks its blocks up.
+template <int Width>
+inline constexpr auto kBlocksOfWidth = [] {
+  std::array<std::uint32_t, kColumns + 1> blocks{};
+  for (int column = 1; column + Width - 1 <= kColumns; ++column)
+    blocks[static_cast<std::size_t>(column)] = BlocksOfColumns(column, column + Width - 1);
+  return blocks;
+}();
+
 // The screen's cells (ScreenCells) and cursor. Drawing semantics (wrap after column 80, rows 1-24
 // scrolling, row 25 fixed) live here once for every back end.
 class Screen {
@@ -93,16 +110,18 @@ class Screen {
                                      const CellPicture<Width, Height>& picture) {
     PutRows<Width, Height>(row, column, picture.cells.data(), Width);
   }
-  // Sets a `Width` by `Height` rectangle to `cell`, as PutPicture puts a picture of it.
-  template <int Width, int Height>
-  TORVEL_NO_COVERAGE void FillArea(int row, int column, std::uint16_t cell) {
-    // The line made cell by cell as the compiler spells it out: a fill loop cost as much as
-    // comparing and copying the rows.
-    const auto line = [cell]<std::size_t... k>(std::index_sequence<k...>) {
-      return std::array<std::uint16_t, Width>{((void)k, cell)...};
-    }
-    (std::make_index_sequence<Width>{});
-    PutRows<Width, Height>(row, column, line.data(), 0);
+  // PutPicture at the cursor, which then stands `Down` rows and `Across` columns from the
+  // picture's top left corner (at most in column 80): where writing the picture's lines one by
+  // one would have left it. One placement serves both, so the position is kept in range once.
+  template <int Down, int Across, int Width, int Height>
+  TORVEL_NO_COVERAGE void PutPictureHere(const CellPicture<Width, Height>& picture) {
+    PutRowsHere<Down, Across, Width, Height>(picture.cells.data(), Width);
+  }
+  // Sets a `Width` by `Height` rectangle at the cursor to `cell`, as PutPictureHere puts a
+  // picture of it.
+  template <int Down, int Across, int Width, int Height>
+  TORVEL_NO_COVERAGE void FillAreaHere(std::uint16_t cell) {
+    PutRowsHere<Down, Across, Width, Height>(LineOf<Width>(cell).data(), 0);
   }
 
   std::uint8_t CharAt(int row, int column) const;
@@ -137,9 +156,7 @@ class Screen {
   void ForgetChangedBlocks() { changed_blocks_.fill(0); }
   // The blocks that columns `first` to `last` of a row touch, as ChangedBlocks gives them.
   static constexpr std::uint32_t BlockMask(int first, int last) {
-    // Columns count from 1: unsigned, the divisions are shifts.
-    return (2u << (static_cast<unsigned>(last - 1) / kBlockColumns)) -
-           (1u << (static_cast<unsigned>(first - 1) / kBlockColumns));
+    return BlocksOfColumns(first, last);
   }
 
   // One row as UTF-8 text, for tests and diagnostics.
@@ -225,27 +242,47 @@ class Screen {
     v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
     return (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
   }
-  // `Height` rows of `Width` cells each from `from` on, the next row `step` cells further.
+  // A line of `Width` cells of `cell`, made cell by cell as the compiler spells it out: a fill
+  // loop cost as much as comparing and copying the rows.
+  template <int Width>
+  TORVEL_NO_COVERAGE static std::array<std::uint16_t, Width> LineOf(std::uint16_t cell) {
+    return [cell]<std::size_t... k>(std::index_sequence<k...>) {
+      return std::array<std::uint16_t, Width>{((void)k, cell)...};
+    }
+    (std::make_index_sequence<Width>{});
+  }
+  // `Height` rows of `Width` cells each from `from` on, the next row `step` cells further, with
+  // the top left corner at (row, column) moved onto the screen; the corner it used.
   template <int Width, int Height>
-  TORVEL_NO_COVERAGE void PutRows(int row, int column, const std::uint16_t* from,
-                                  std::size_t step) {
+  TORVEL_NO_COVERAGE std::pair<int, int> PutRows(int row, int column, const std::uint16_t* from,
+                                                 std::size_t step) {
     static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
     TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
                   column + Width - 1 <= kColumns);
     row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
     column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
-    std::uint16_t* cell = &cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    const auto r = static_cast<std::size_t>(row - 1);
+    std::uint16_t* cell = &cells_[r * kColumns + static_cast<std::size_t>(column - 1)];
+    const std::uint32_t blocks = kBlocksOfWidth<Width>[static_cast<std::size_t>(column)];
     constexpr std::size_t kRowBytes = Width * sizeof(std::uint16_t);
     bool changed = false;
-    for (int k = 0; k < Height; ++k, cell += kColumns, from += step) {
+    for (std::size_t k = 0; k < Height; ++k, cell += kColumns, from += step) {
       if (std::memcmp(cell, from, kRowBytes) != 0) {
         std::memcpy(cell, from, kRowBytes);
-        ++row_versions_[static_cast<std::size_t>(row - 1 + k)];
-        BlocksChanged(row + k, column, column + Width - 1);
+        ++row_versions_[r + k];
+        changed_blocks_[r + k] |= blocks;
         changed = true;
       }
     }
     if (changed) ++version_;
+    return {row, column};
+  }
+  template <int Down, int Across, int Width, int Height>
+  TORVEL_NO_COVERAGE void PutRowsHere(const std::uint16_t* from, std::size_t step) {
+    static_assert(Down >= 0 && Down < Height && Across >= 0 && Across <= Width);
+    const auto [row, column] = PutRows<Width, Height>(row_, column_, from, step);
+    row_ = row + Down;
+    column_ = column + Across > kColumns ? kColumns : column + Across;
   }
   // Marks the blocks of row `row` that columns `first` to `last` touch as changed.
   TORVEL_NO_COVERAGE void BlocksChanged(int row, int first, int last) {
