@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,58 @@ bool RowHas(const Screen& screen, int row, std::string_view text) {
     codes[column] = static_cast<char>(cells[column]);
   return std::string_view(codes.data(), codes.size()).find(text) != std::string_view::npos;
 }
+
+// A text the player looks for on one row, and the column where he last saw it: he looks there
+// first, as a reader's eye goes to where the prompt stood, four cells at a glance, and reads the
+// whole row only when it is not there.
+class Glance {
+ public:
+  Glance(int row, std::string_view text) : row_(row), text_(text) {
+    // The text as the low bytes of cells, four to a word, with the mask of the bytes that count.
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const std::size_t word = k / 4;
+      const int shift = static_cast<int>(k % 4) * 16;
+      words_[word].code |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[k])) << shift;
+      words_[word].mask |= std::uint64_t{0xFF} << shift;
+    }
+    word_count_ = (text.size() + 3) / 4;
+  }
+
+  bool Sees(const Screen& screen) {
+    const auto* cells = screen.Cells().data() + (row_ - 1) * kColumns;
+    // Whole words are read: the glance needs the last one inside the screen.
+    const bool whole =
+        (row_ - 1) * kColumns + column_ + static_cast<int>(word_count_) * 4 <= kCells;
+    if (column_ >= 0 && whole && At(cells + column_)) return true;
+    std::array<char, kColumns> codes;
+    for (int c = 0; c < kColumns; ++c) codes[c] = static_cast<char>(cells[c]);
+    const std::size_t at = std::string_view(codes.data(), codes.size()).find(text_);
+    if (at == std::string_view::npos) return false;
+    column_ = static_cast<int>(at);
+    return true;
+  }
+
+ private:
+  struct Word {
+    std::uint64_t code = 0;
+    std::uint64_t mask = 0;
+  };
+  // Whether the text stands in the cells from `cells` on; the cells past its end are masked.
+  bool At(const std::uint16_t* cells) const {
+    for (std::size_t w = 0; w < word_count_; ++w) {
+      std::uint64_t four;
+      std::memcpy(&four, cells + w * 4, sizeof four);
+      if ((four & words_[w].mask) != words_[w].code) return false;
+    }
+    return true;
+  }
+
+  int row_;
+  std::string_view text_;
+  std::array<Word, (kColumns + 3) / 4> words_{};
+  std::size_t word_count_ = 0;
+  int column_ = -1;  // 0-based; -1 until the text is first seen
+};
 
 // Plays whole rounds: the first card that may be laid, else the space bar; Enter in the suit
 // window and after a round. After `rounds` rounds it aborts the match and ends the program.
@@ -54,17 +107,23 @@ class ScriptedPlayer : public HeadlessBackend {
     const bool done = rounds_played_ >= rounds_wanted_;
     // The move's prompt first: it is what the player sees most, and never together with the
     // other questions below.
-    if (RowHas(screen, 23, "Kies een kaart")) return testing::FirstLegalCardKey(game_->s);
-    if (RowHas(screen, 13, "Spel afbreken?")) return done ? Key::Char('J') : Key::Char('N');
-    if (RowHas(screen, 20, "Kies een mogelijkheid")) return done ? Key::Char('9') : Key::Char('1');
-    if (RowHas(screen, 23, "Kies een nieuwe kleur")) return kKeyEnter;
-    if (RowHas(screen, 7, "Winnaar") || RowHas(screen, 19, "Winnaar")) {
+    if (move_.Sees(screen)) return testing::FirstLegalCardKey(game_->s);
+    if (confirm_.Sees(screen)) return done ? Key::Char('J') : Key::Char('N');
+    if (menu_.Sees(screen)) return done ? Key::Char('9') : Key::Char('1');
+    if (suit_.Sees(screen)) return kKeyEnter;
+    if (winner_top_.Sees(screen) || winner_bottom_.Sees(screen)) {
       ++rounds_played_;
       return rounds_played_ >= rounds_wanted_ ? kKeyEsc : kKeyEnter;
     }
     return {};
   }
 
+  Glance move_{23, "Kies een kaart"};
+  Glance confirm_{13, "Spel afbreken?"};
+  Glance menu_{20, "Kies een mogelijkheid"};
+  Glance suit_{23, "Kies een nieuwe kleur"};
+  Glance winner_top_{7, "Winnaar"};
+  Glance winner_bottom_{19, "Winnaar"};
   const Game* game_ = nullptr;
   int rounds_wanted_;
   int rounds_played_ = 0;
