@@ -1,6 +1,11 @@
 #include "record/cards.h"
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/check.h"
 
@@ -29,6 +34,44 @@ void SetFourColorSuits(GameState& s) {
   s.SuitColor(kClubs) = 3;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The first position of positions 2 to n of one hand whose card should come before the one in
+// front of it, or n + 1 when the hand is in order; eight neighbouring pairs are looked at a step,
+// as most sorts find the hand in order and a hand is rarely longer than eight cards. `suit` and
+// `rank` point at the unused slot 0, so that position k is element k, up to kPackSize.
+int FirstOutOfOrder(const Int* suit, const Int* rank, int n) {
+  for (int i = 2; i <= n; i += 8) {
+    // The pairs ending at positions start to start + 7. A step that would pass the last place a
+    // hand has, kPackSize, ends there instead, going over pairs already seen in order; the pairs
+    // past n are left out by the mask.
+    const int start = i + 7 <= kPackSize ? i : kPackSize - 7;
+    const auto load = [start](const Int* at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + start));
+    };
+    const __m128i s = load(suit);
+    const __m128i s_before = load(suit - 1);
+    const __m128i r = load(rank);
+    const __m128i r_before = load(rank - 1);
+    const __m128i wrong =
+        _mm_or_si128(_mm_cmpgt_epi16(s, s_before),
+                     _mm_and_si128(_mm_cmpeq_epi16(s, s_before), _mm_cmpgt_epi16(r, r_before)));
+    const int pairs = n - start + 1 < 8 ? n - start + 1 : 8;
+    // Two bits a pair.
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(wrong)) & ((1U << (2 * pairs)) - 1);
+    if (bits != 0) return start + std::countr_zero(bits) / 2;
+  }
+  return n + 1;
+}
+#else
+int FirstOutOfOrder(const Int*, const Int*, int) {
+  return 2;
+}
+#endif
+
+}  // namespace
+
 void SortHands(GameState& s) {
   for (int p = 1; p <= 2; ++p) {
     // It runs before every move, over a hand that may hold most of the pack, so the range is
@@ -41,7 +84,7 @@ void SortHands(GameState& s) {
     // A hand is sorted again after every change, so it is nearly always in order already, or
     // has one card out of place (one laid or taken): an insertion sort passes once then, moving
     // that card alone. Equal cards are alike, so any sort leaves the same hand.
-    for (int i = 2; i <= n; ++i) {
+    for (int i = FirstOutOfOrder(suit, rank, n); i <= n; ++i) {
       const Int card_suit = suit[i];
       const Int card_rank = rank[i];
       int j = i;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace torvel {
@@ -129,6 +130,28 @@ TEST_F(SortHandsTest, AFullPackSortsIntoTheOrderOfTheTable) {
   for (std::size_t i = 1; i + 1 < result.size(); ++i) {
     const Card a = result[i], b = result[i + 1];
     EXPECT_TRUE(a.suit > b.suit || (a.suit == b.suit && a.rank > b.rank)) << i;
+  }
+}
+
+// Hands of every length up to the whole pack, in order or with one neighbouring pair swapped
+// anywhere (the long hands' pairs lie in every part a sort might look at apart).
+TEST_F(SortHandsTest, EveryLengthInOrderOrWithOnePairSwappedComesOutInOrder) {
+  std::vector<Card> pack;
+  for (int n = 1; n <= kPackSize; ++n) pack.push_back(DecodeCard(n));
+  SetHand(HUMAN, pack);
+  SortHands(rec);
+  const std::vector<Card> order = Hand(HUMAN);
+  for (int n = 1; n <= kPackSize; ++n) {
+    const std::vector<Card> sorted(order.begin(), order.begin() + n);
+    for (int swapped = 0; swapped < n; ++swapped) {
+      std::vector<Card> hand = sorted;
+      // 0 leaves the hand in order; k swaps positions k and k + 1.
+      if (swapped > 0) std::swap(hand[swapped - 1], hand[swapped]);
+      SetHand(HUMAN, hand);
+      SortHands(rec);
+      ASSERT_EQ(Hand(HUMAN), sorted)
+          << n << " cards, positions " << swapped << " and " << swapped + 1 << " swapped";
+    }
   }
 }
 
