@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/text.h"
+#include "console/cp437.h"
 #include "display/display.h"
 
 namespace torvel {
@@ -36,24 +36,33 @@ void ShowTitleScreen(Game& g) {
 }
 
 void DrawFramedScreen(Game& g) {
+  // Its codes made by the compiler: the frame is drawn again at every return to the menu.
+  static constexpr Cp437Row<79> kShades{"░", "░", "░"};
+  static constexpr Cp437Text kShadesLeft{"░░░"};
+  static constexpr Cp437Row<73> kTop{"╔", "═", "╗"};
+  static constexpr Cp437Row<73> kBottom{"╚", "═", "╝"};
+  static constexpr Cp437Text kLeftSide{"░░░║"};
+  static constexpr Cp437Text kRightSide{"║░░░"};
+  static constexpr Cp437Row<71> kBlanks{" ", " ", " "};
   auto& con = g.con;
   con.SetColor(15, 0);
   con.ClearScreen();
   SetFrameColour(g);
-  const std::string shades = Repeat("░", 79);
-  const std::string rule = Repeat("═", 71);
-  PrintAt(g, 1, 1, shades);
-  PrintAt(g, 2, 1, "░░░╔" + rule + "╗░░░");
+  PrintCodesAt(g, 1, 1, kShades.view());
+  PrintCodesAt(g, 2, 1, kShadesLeft.view());
+  con.PrintCodes(kTop.view());
+  con.PrintCodes(kShadesLeft.view());
   for (int row = 3; row <= 22; ++row) {
-    PrintAt(g, row, 1, "░░░║");
+    PrintCodesAt(g, row, 1, kLeftSide.view());
     con.PrintLine();
-    PrintAt(g, row, 76, "║░░░");
+    PrintCodesAt(g, row, 76, kRightSide.view());
   }
-  PrintAt(g, 23, 1, "░░░╚" + rule + "╝░░░");
-  PrintAt(g, 24, 1, shades);
+  PrintCodesAt(g, 23, 1, kShadesLeft.view());
+  con.PrintCodes(kBottom.view());
+  con.PrintCodes(kShadesLeft.view());
+  PrintCodesAt(g, 24, 1, kShades.view());
   SetPanelColour(g);
-  const std::string blanks = Repeat(" ", 71);
-  for (int row = 3; row <= 22; ++row) PrintAt(g, row, 5, blanks);
+  for (int row = 3; row <= 22; ++row) PrintCodesAt(g, row, 5, kBlanks.view());
 }
 
 void DrawTitleBanner(Game& g) {
