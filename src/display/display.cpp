@@ -67,15 +67,6 @@ void PrintAt(Game& g, int row, int column, std::string_view text) {
   g.con.Print(text);
 }
 
-MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse) {
-  for (;;) {
-    const Key key = g.con.ReadKey();
-    if (key.kind != KeyKind::kMouse) return {key};
-    MouseAction action = mouse(key.mouse);
-    if (action.key) return action;
-  }
-}
-
 Key WaitForKey(Game& g, const std::function<bool(const Key&)>& means, const MouseMap& mouse) {
   for (;;) {
     const Key key = ReadKeyOrMouse(g, mouse).key;
@@ -92,9 +83,6 @@ Key WaitForKey(Game& g, const std::function<bool(const Key&)>& means, const Mous
 
 namespace {
 
-constexpr double kHideAfter = 0.08;
-constexpr double kShowAfter = 0.2;
-
 // The seconds reading at tick `tick`, as Seconds gives it.
 double SecondsAt(std::int64_t tick) {
   return static_cast<double>(tick) * kSecondsPerTick;
@@ -102,21 +90,9 @@ double SecondsAt(std::int64_t tick) {
 
 }  // namespace
 
-void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
-               const std::function<void()>& hide) {
-  // The absolute value keeps the blinking going when the clock passes midnight.
-  const double d = std::fabs(g.con.Seconds() - shown_at);
-  if (d > kShowAfter) {
-    show();
-    shown_at = g.con.Seconds();
-  } else if (d > kHideAfter) {
-    hide();
-  }
-}
-
 int TicksToBlinkPhase(std::int64_t tick, double shown_at) {
   const double d = std::fabs(SecondsAt(tick) - shown_at);
-  const double threshold = d > kHideAfter ? kShowAfter : kHideAfter;
+  const double threshold = d > kBlinkHideAfter ? kBlinkShowAfter : kBlinkHideAfter;
   // The midnight wrap makes the difference large at once: the next phase is due there too.
   const std::int64_t to_midnight = kTicksPerDay - tick;
   int changes = 1;

@@ -71,7 +71,7 @@ MouseAction TurnMouse(const GameState& s, const MouseEvent& event) {
 
 // Blinks the selected card's frame until a key arrives; the card is left plain.
 MouseAction BlinkUntilKey(Game& g, double& blink_time) {
-  const MouseMap mouse = [&g](const MouseEvent& event) { return TurnMouse(g.s, event); };
+  const auto mouse = [&g](const MouseEvent& event) { return TurnMouse(g.s, event); };
   for (;;) {
     MouseAction read = ReadKeyOrMouse(g, mouse);
     if (read.key) {

@@ -1,6 +1,7 @@
 // Display set-up and the click: what every screen of the game relies on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,18 +53,43 @@ TORVEL_NO_COVERAGE inline void PrintCodesAt(Game& g, int row, int column, std::s
 using MouseMap = std::function<MouseAction(const MouseEvent&)>;
 
 // The next key as a key loop reads it, without waiting: a key as it came, a mouse event as the
-// action `mouse` gives it. A mouse event that means nothing here is passed over as if it had
-// never come: no click. No key: nothing is waiting.
-MouseAction ReadKeyOrMouse(Game& g, const MouseMap& mouse);
+// action `mouse` gives it (a callable taking the MouseEvent). A mouse event that means nothing
+// here is passed over as if it had never come: no click. No key: nothing is waiting. A template,
+// so that the turn's loop, which reads again after every look of the blink, calls `mouse`
+// directly.
+template <typename Mouse>
+MouseAction ReadKeyOrMouse(Game& g, const Mouse& mouse) {
+  for (;;) {
+    const Key key = g.con.ReadKey();
+    if (key.kind != KeyKind::kMouse) return {key};
+    MouseAction action = mouse(key.mouse);
+    if (action.key) return action;
+  }
+}
 
 // The key wait: polls, idling between polls, until a key arrives that `means` accepts, and
 // refuses every other key with Click. Mouse events count as the keys `mouse` makes of them.
 Key WaitForKey(Game& g, const std::function<bool(const Key&)>& means, const MouseMap& mouse);
 
-// One look at a blinking selection while no key is waiting: `show` once more than 0.2 s have
-// passed since `shown_at` (which then becomes now), `hide` once more than 0.08 s have.
-void BlinkStep(Game& g, double& shown_at, const std::function<void()>& show,
-               const std::function<void()>& hide);
+// How long a blinking selection stays shown, and how long it has been shown when it is shown
+// again, in seconds.
+inline constexpr double kBlinkHideAfter = 0.08;
+inline constexpr double kBlinkShowAfter = 0.2;
+
+// One look at a blinking selection while no key is waiting: `show()` once more than 0.2 s have
+// passed since `shown_at` (which then becomes now), `hide()` once more than 0.08 s have. A
+// template, as ReadKeyOrMouse is: it runs at every wait of the turn.
+template <typename Show, typename Hide>
+void BlinkStep(Game& g, double& shown_at, const Show& show, const Hide& hide) {
+  // The absolute value keeps the blinking going when the clock passes midnight.
+  const double d = std::fabs(g.con.Seconds() - shown_at);
+  if (d > kBlinkShowAfter) {
+    show();
+    shown_at = g.con.Seconds();
+  } else if (d > kBlinkHideAfter) {
+    hide();
+  }
+}
 
 // Tick changes from tick `tick` until a blink shown at `shown_at` is due to change its look
 // (BlinkStep would then show or hide it); at least 1.
