@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -91,29 +92,56 @@ const CardPicture& PackFace(int suit, int rank, std::uint8_t symbol, std::uint8_
   return face.picture;
 }
 
-}  // namespace
-
-// Each picture is drawn whole; the cursor and the colour end as they would after writing its
-// lines one by one (the frame, then the suit and the rank in the suit's colour).
-void DrawCardFace(Game& g, int suit, int rank) {
+// A face drawn by `draw(picture)` with the cursor's move after it (`Down`, `Across`), the whole
+// picture or a line of it.
+template <typename Draw>
+void DrawFace(Game& g, int suit, int rank, const Draw& draw) {
   // An out-of-range suit stops a checked build here.
   g.con.SetColor(g.s.SuitColor(suit), 0);
   const std::uint8_t ink = g.con.screen().Attribute();
   const std::uint8_t symbol = g.s.SuitSymbol(suit);
   const bool labelled = rank >= 1 && rank <= static_cast<int>(kRankLabels.size());
   if (labelled && suit >= 1 && suit <= kJokerSuit) {
-    g.con.DrawPictureHere<3, 6>(PackFace(suit, rank, symbol, ink));
-  } else if (labelled) {
-    g.con.DrawPictureHere<3, 6>(MakeFace(suit, rank, symbol, ink));
+    draw(PackFace(suit, rank, symbol, ink), std::true_type{});
   } else {
     // A face without a label ends after the symbol.
-    g.con.DrawPictureHere<1, 4>(MakeFace(suit, rank, symbol, ink));
+    const CardPicture face = MakeFace(suit, rank, symbol, ink);
+    labelled ? draw(face, std::true_type{}) : draw(face, std::false_type{});
   }
+}
+
+}  // namespace
+
+// Each picture is drawn whole; the cursor and the colour end as they would after writing its
+// lines one by one (the frame, then the suit and the rank in the suit's colour).
+void DrawCardFace(Game& g, int suit, int rank) {
+  DrawFace(g, suit, rank, [&g](const CardPicture& face, auto labelled) {
+    if constexpr (labelled) {
+      g.con.DrawPictureHere<3, 6>(face);
+    } else {
+      g.con.DrawPictureHere<1, 4>(face);
+    }
+  });
+}
+
+void DrawCardFaceLine(Game& g, int suit, int rank, int line) {
+  DrawFace(g, suit, rank, [&g, line](const CardPicture& face, auto labelled) {
+    if constexpr (labelled) {
+      g.con.DrawPictureLineHere<3, 6>(face, line);
+    } else {
+      g.con.DrawPictureLineHere<1, 4>(face, line);
+    }
+  });
 }
 
 void DrawCardBack(Game& g) {
   g.con.SetColor(kBackForeground, kBackBackground);
   g.con.DrawPictureHere<kCardRows - 1, kCardColumns>(kBackPicture);
+}
+
+void DrawCardBackLine(Game& g, int line) {
+  g.con.SetColor(kBackForeground, kBackBackground);
+  g.con.DrawPictureLineHere<kCardRows - 1, kCardColumns>(kBackPicture, line);
 }
 
 void PassOverCardBack(Game& g) {

@@ -19,32 +19,36 @@ int SlotPosition(const GameState& s, int player, int slot) {
   return player == HUMAN ? s.ScrollOffset + slot - 1 : slot;
 }
 
-// Puts back the cards on show; empty slots stay as the bar left them.
-void RestoreRow(Game& g, int player) {
+// Puts back the cards on show, whole, or only their line `line` (0-4) where the rest of the row
+// still shows them; empty slots stay as the bar left them.
+void RestoreRow(Game& g, int player, int line, bool whole) {
   const auto& s = g.s;
   for (int slot = 1; slot <= kSlots; ++slot) {
     LocateHidden(g, HandRow(player), SlotColumn(slot));
     const int i = SlotPosition(s, player, slot);
     if (i > s.HandCount(player)) continue;
     if (player == HUMAN) {
-      DrawCardFace(g, s.HandSuit(player, i), s.HandRank(player, i));
+      whole ? DrawCardFace(g, s.HandSuit(player, i), s.HandRank(player, i))
+            : DrawCardFaceLine(g, s.HandSuit(player, i), s.HandRank(player, i), line);
     } else {
-      DrawCardBack(g);
+      whole ? DrawCardBack(g) : DrawCardBackLine(g, line);
     }
   }
 }
 
 }  // namespace
 
-// The computer's bar follows its pace; the human's keeps its full length.
+// The computer's bar follows its pace; the human's keeps its full length. The first restore puts
+// the whole cards back, whatever the row showed before; after it, each bar has covered only its
+// own line of them.
 void SweepPassBar(Game& g, int player) {
   const double pace = player == COMPUTER ? ComputerPace(g) : 1.0;
   g.con.Tone(80, 10 * pace);
-  for (int row = HandRow(player); row < HandRow(player) + kCardRows; ++row) {
+  for (int line = 0; line < kCardRows; ++line) {
     SetScheme(g, 2);
-    PrintCodesAt(g, row, kInsideColumn, kBar.view());
+    PrintCodesAt(g, HandRow(player) + line, kInsideColumn, kBar.view());
     g.con.Pause(kStepSeconds * pace);
-    RestoreRow(g, player);
+    RestoreRow(g, player, line, line == 0);
   }
 }
 

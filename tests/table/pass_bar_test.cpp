@@ -79,6 +79,38 @@ TEST(HumanPassBar, TheBlankLineStepsDownOverRows17To21) {
   }
 }
 
+// Whatever covered the cards before the bar (another picture, a stray write) is gone from the
+// first step on: after it, each step puts back only the line its bar covered.
+TEST(PassBar, CardsCoveredBeforeTheSweepComeBackWhole) {
+  for (const int player : {HUMAN, COMPUTER}) {
+    Table t;
+    SetUpRows(t, 5, 1, 5);
+    const int top = player == HUMAN ? 17 : 5;
+    const std::string slot2 = t.Text(top + 3, 13, 7);
+    for (const int row : {top + 3, top + 4}) {
+      t.con.Locate(row, 5);
+      t.con.Print("xxxxxxxxxxxxxxx");
+    }
+    SweepPassBar(t.game, player);
+    const auto& frames = t.backend.frames;
+    ASSERT_EQ(frames.size(), 5U);
+    EXPECT_EQ(Table::Text(frames[1], top + 3, 13, 7), slot2) << player;
+    EXPECT_EQ(Table::Text(frames[4], top + 3, 13, 7), slot2) << player;
+    for (int slot = 1; slot <= 5; ++slot) {
+      for (int row = top; row < top + 5; ++row) {
+        EXPECT_EQ(t.Text(row, 8 * slot - 3, 7).find('x'), std::string::npos)
+            << player << " slot " << slot << " row " << row;
+      }
+      if (player == HUMAN) {
+        EXPECT_EQ(Name(ShownFace(t.s(), t.con.screen(), 17, 8 * slot - 3)),
+                  Name({t.s().HandSuit(HUMAN, slot), t.s().HandRank(HUMAN, slot)}));
+      } else {
+        EXPECT_EQ(t.Text(top + 4, 8 * slot - 3, 7), "▓▓▓▓▓▓▓") << slot;
+      }
+    }
+  }
+}
+
 TEST(HumanPassBar, EmptySlotsStayBareTable) {
   Table t;
   SetUpRows(t, 3, 1);

@@ -50,6 +50,11 @@ class Console {
   void DrawPictureHere(const CellPicture<Width, Height>& picture) {
     screen_.PutPictureHere<Down, Across>(picture);
   }
+  // DrawPictureHere for line `line` (from 0) alone, where the picture's other lines still show.
+  template <int Down, int Across, int Width, int Height>
+  void DrawPictureLineHere(const CellPicture<Width, Height>& picture, int line) {
+    screen_.PutPictureLineHere<Down, Across>(picture, line);
+  }
   template <int Down, int Across, int Width, int Height>
   void BlankAreaHere() {
     screen_.FillAreaHere<Down, Across, Width, Height>(MakeCell(' ', screen_.Attribute()));

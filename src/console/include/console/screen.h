@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -116,6 +117,17 @@ class Screen {
   template <int Down, int Across, int Width, int Height>
   TORVEL_NO_COVERAGE void PutPictureHere(const CellPicture<Width, Height>& picture) {
     PutRowsHere<Down, Across, Width, Height>(picture.cells.data(), Width);
+  }
+  // PutPictureHere for line `line` (from 0) of the picture alone: for a place whose other lines
+  // still show it.
+  template <int Down, int Across, int Width, int Height>
+  TORVEL_NO_COVERAGE void PutPictureLineHere(const CellPicture<Width, Height>& picture, int line) {
+    static_assert(Down >= 0 && Down < Height && Across >= 0 && Across <= Width);
+    TORVEL_ASSERT(line >= 0 && line < Height);
+    line = line < 0 ? 0 : (line >= Height ? Height - 1 : line);
+    const auto [row, column] = Corner<Width, Height>(row_, column_);
+    PutRows<Width, 1>(row + line, column, picture.cells.data() + line * Width, Width);
+    MoveFromCorner<Across>(row + Down, column);
   }
   // Sets a `Width` by `Height` rectangle at the cursor to `cell`, as PutPictureHere puts a
   // picture of it.
@@ -251,16 +263,28 @@ class Screen {
     }
     (std::make_index_sequence<Width>{});
   }
+  // The top left corner (row, column) of a `Width` by `Height` rectangle, moved onto the screen.
+  template <int Width, int Height>
+  TORVEL_NO_COVERAGE static std::pair<int, int> Corner(int row, int column) {
+    static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
+    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
+                  column + Width - 1 <= kColumns);
+    return {row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row),
+            column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column)};
+  }
+  // The cursor to row `row` (on the screen) and `Across` columns right of `column`, in column 80
+  // at most.
+  template <int Across>
+  TORVEL_NO_COVERAGE void MoveFromCorner(int row, int column) {
+    row_ = row;
+    column_ = column + Across > kColumns ? kColumns : column + Across;
+  }
   // `Height` rows of `Width` cells each from `from` on, the next row `step` cells further, with
   // the top left corner at (row, column) moved onto the screen; the corner it used.
   template <int Width, int Height>
   TORVEL_NO_COVERAGE std::pair<int, int> PutRows(int row, int column, const std::uint16_t* from,
                                                  std::size_t step) {
-    static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
-    TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
-                  column + Width - 1 <= kColumns);
-    row = row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row);
-    column = column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column);
+    std::tie(row, column) = Corner<Width, Height>(row, column);
     const auto r = static_cast<std::size_t>(row - 1);
     std::uint16_t* cell = &cells_[r * kColumns + static_cast<std::size_t>(column - 1)];
     const std::uint32_t blocks = kBlocksOfWidth<Width>[static_cast<std::size_t>(column)];
@@ -281,8 +305,7 @@ class Screen {
   TORVEL_NO_COVERAGE void PutRowsHere(const std::uint16_t* from, std::size_t step) {
     static_assert(Down >= 0 && Down < Height && Across >= 0 && Across <= Width);
     const auto [row, column] = PutRows<Width, Height>(row_, column_, from, step);
-    row_ = row + Down;
-    column_ = column + Across > kColumns ? kColumns : column + Across;
+    MoveFromCorner<Across>(row + Down, column);
   }
   // Marks the blocks of row `row` that columns `first` to `last` touch as changed.
   TORVEL_NO_COVERAGE void BlocksChanged(int row, int first, int last) {

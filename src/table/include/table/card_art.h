@@ -10,6 +10,10 @@ namespace torvel {
 
 void DrawCardFace(Game& g, int suit, int rank);
 void DrawCardBack(Game& g);
+// Line `line` (0-4) of DrawCardFace's or DrawCardBack's picture alone, for a place whose other
+// lines still show it; the colour and the cursor end as after the whole picture.
+void DrawCardFaceLine(Game& g, int suit, int rank, int line);
+void DrawCardBackLine(Game& g, int line);
 // An empty place: bare table.
 void EraseCard(Game& g);
 // The colour and the cursor as DrawCardBack and EraseCard leave them, set without drawing: for
