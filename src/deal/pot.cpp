@@ -58,11 +58,12 @@ void TakePenalty(Game& g, const Taker& taker) {
   s.TakingPenalty = 1;
   DrawHands(g);
   const int cards = s.PenaltyCount;
+  const int card_ticks = PauseTicks(kPenaltyCardSeconds * Pace(g, taker));
   for (int k = 0; k < cards && s.PotSuit(1) != 0; ++k) {
     TakeTopCard(g, taker);
     SortHands(g.s);
     DrawHands(g);
-    g.con.Pause(kPenaltyCardSeconds * Pace(g, taker));
+    g.con.PauseForTicks(card_ticks);
     // Keys pressed while the card came in are dropped; Esc still asks whether to stop.
     DrainKeys(g);
     if (s.AbortFlag == 1) {

@@ -44,10 +44,11 @@ void RestoreRow(Game& g, int player, int line, bool whole) {
 void SweepPassBar(Game& g, int player) {
   const double pace = player == COMPUTER ? ComputerPace(g) : 1.0;
   g.con.Tone(80, 10 * pace);
+  const int step_ticks = PauseTicks(kStepSeconds * pace);
   for (int line = 0; line < kCardRows; ++line) {
     SetScheme(g, 2);
     PrintCodesAt(g, HandRow(player) + line, kInsideColumn, kBar.view());
-    g.con.Pause(kStepSeconds * pace);
+    g.con.PauseForTicks(step_ticks);
     RestoreRow(g, player, line, line == 0);
   }
 }

@@ -81,8 +81,10 @@ class Console {
   void Click(int hz, int ticks) { tones_.Click(hz, ticks); }
   // Lets round(seconds x 18.2065) clock ticks go by, sleeping between them. Defined here, so
   // that a pause of constant length is counted in ticks by the compiler.
-  void Pause(double seconds) {
-    const int changes = PauseTicks(seconds);
+  void Pause(double seconds) { PauseForTicks(PauseTicks(seconds)); }
+  // The same pause counted in tick changes (PauseTicks of its seconds), for a loop of pauses of
+  // one length that is known only when the program runs (a pace): counted once for them all.
+  void PauseForTicks(int changes) {
     if (sound_begun_) {
       backend_.Pause(screen_, changes);
       return;

@@ -44,14 +44,14 @@ std::uint64_t EmptyPlaceStamp(const Game& g);
 template <typename First, typename Second>
 void FlashCardPlace(Game& g, int row, int column, int times, const First& first,
                     const Second& second, double pace = 1.0) {
-  const double seconds = 0.1 * pace;
+  const int changes = PauseTicks(0.1 * pace);
   for (int k = 0; k < times; ++k) {
     LocateHidden(g, row, column);
     first();
-    g.con.Pause(seconds);
+    g.con.PauseForTicks(changes);
     LocateHidden(g, row, column);
     second();
-    g.con.Pause(seconds);
+    g.con.PauseForTicks(changes);
   }
 }
 
