@@ -24,6 +24,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,24 +130,36 @@ class Child {
     if (write(fd_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
       Die("write to the terminal failed");
   }
-  // Waits up to `timeout_ms` for the program to end; true when it did.
+  // Waits up to `timeout_ms` for the program to end; true when it did. A descriptor of the
+  // process, readable once it has ended, is polled beside the terminal, so the end is seen when
+  // it comes: a sleep between two looks would add up to its length to whichever side it hit,
+  // the program or the floor, when the terminal closes just before the process is reaped.
   bool WaitExit(double timeout_ms) {
+    const int end_fd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     const auto start = Clock::now();
-    while (MsSince(start) < timeout_ms) {
+    for (;;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
-        return true;
+        break;
       }
-      // A closed terminal has nothing more to read: wait without spinning, which would take
-      // the processor from the ending program.
-      if (closed_) {
-        poll(nullptr, 0, 1);
-      } else {
-        Read(2);
+      const double left = timeout_ms - MsSince(start);
+      if (left <= 0) break;
+      if (end_fd < 0) {
+        // No such descriptor (an older kernel): look again shortly, without spinning, which
+        // would take the processor from the ending program.
+        if (closed_) {
+          poll(nullptr, 0, 1);
+        } else {
+          Read(2);
+        }
+        continue;
       }
+      pollfd fds[2] = {{end_fd, POLLIN, 0}, {closed_ ? -1 : fd_, POLLIN, 0}};
+      if (poll(fds, 2, static_cast<int>(left) + 1) > 0 && fds[1].revents != 0) Read(1, true);
     }
-    return false;
+    if (end_fd >= 0) close(end_fd);
+    return ended_;
   }
   // Reads until nothing has come for `quiet_ms`; returns when the last byte came.
   Clock::time_point ReadUntilQuiet(double quiet_ms) {
