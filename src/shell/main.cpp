@@ -172,5 +172,8 @@ int main(int argc, char** argv) {
     std::raise(signal_number);
     return 128 + signal_number;
   }
-  return 0;
+  // The terminal is restored, the statistics are written and synced, and the sound is left: what
+  // the destructors of main's objects would still do (free memory, take the signal handlers
+  // down) the end of the process does anyway, so it ends here, before them.
+  std::exit(0);
 }

@@ -37,6 +37,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 // The terminal is ours (taken and not suspended): an emergency restore has work to do.
 std::atomic<bool> g_taken{false};
+// The terminal is given back for good: each handler passes its signal on to the action before.
+std::atomic<bool> g_released{false};
 termios g_shell_modes{};
 bool g_have_shell_modes = false;
 // What gives the terminal back (EmergencyResetBytes). Filled before the terminal is taken.
@@ -147,6 +149,14 @@ extern "C" void OnSignal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
   const std::size_t i = IndexOf(signal_number);
   const SignalKind kind = i < kHandledSignals.size() ? kHandledSignals[i].kind : SignalKind::kExit;
+  if (g_released.load()) {
+    // As if the old action had been put back: a fault the processor raised comes again by
+    // itself; any other signal is sent again, blocked until this handler returns.
+    PassOn(signal_number);
+    if (kind != SignalKind::kFault || info == nullptr || info->si_code <= 0) raise(signal_number);
+    errno = saved_errno;
+    return;
+  }
   switch (kind) {
     case SignalKind::kFault:
       EmergencyRestore();
@@ -195,6 +205,7 @@ bool InstallSignals() {
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   g_wake_read = fds[0];
   g_wake_write = fds[1];
+  g_released = false;
   g_exit_signal = 0;
   g_resized = false;
   g_suspend = false;
@@ -247,6 +258,7 @@ void RestoreSignals() {
   __sanitizer_set_death_callback(nullptr);
 #endif
   g_taken = false;
+  g_released = false;
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
     if (g_installed[i]) sigaction(kHandledSignals[i].number, &g_previous[i], nullptr);
     g_installed[i] = false;
@@ -309,6 +321,13 @@ void SignalGuard::SetEmergencyReset(std::string_view bytes) {
 
 void SignalGuard::SetTaken(bool taken) {
   g_taken = taken;
+}
+
+void SignalGuard::Release() {
+  g_taken = false;
+  g_released = true;
+  // A request to end that came before armed the exit's deadline: the exit is done.
+  if (g_exit_signal.load() != 0) DisarmExitDeadline();
 }
 
 }  // namespace torvel

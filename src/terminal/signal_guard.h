@@ -38,6 +38,10 @@ class SignalGuard {
   void SetEmergencyReset(std::string_view bytes);
   // Whether the terminal is ours (taken and not suspended): only then has a death work to do.
   void SetTaken(bool taken);
+  // The terminal is given back for good and the program ends soon: from now on each handled
+  // signal takes the action it had before the guard, as after the destructor, which the end of
+  // the process then need not run (it takes the handlers and the pipe away by itself).
+  void Release();
 
  private:
   bool installed_ = false;

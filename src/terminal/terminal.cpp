@@ -149,15 +149,23 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
 
 TerminalBackend::~TerminalBackend() {
   Restore();
+  delscreen(static_cast<SCREEN*>(screen_));
 }
 
 void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
   signals_->SetTaken(false);
+  // What leaving sends goes in one write, but for a click's release still to come, which the
+  // mouse's switching off must reach first.
+  std::string leaving;
   if (mouse_) {
-    Send(std::string(kMouseOff));
-    ReadAwayRelease();
+    leaving = kMouseOff;
+    if (buttons_.Held()) {
+      Send(leaving);
+      leaving.clear();
+      ReadAwayRelease();
+    }
   }
   if (blank_held_) {
     // The blank picture the program ended on: where the terminal leaves an alternate screen the
@@ -165,20 +173,21 @@ void TerminalBackend::Restore() {
     // that does not switch; without one the picture is shown, cheaply where the clear is exact.
     if (Capability("rmcup").empty()) {
       writer_.Clear(Blank());
-      Send(writer_.Flush() + writer_.Reset());
+      leaving += writer_.Flush() + writer_.Reset();
     } else {
-      Send(writer_.Reset() + Capability("clear"));
+      leaving += writer_.Reset() + Capability("clear");
     }
     blank_held_ = false;
   } else {
-    Send(writer_.Reset());
+    leaving += writer_.Reset();
   }
+  Send(leaving);
   endwin();
   std::fflush(stdout);
   // Keys typed for the game are not the shell's: the last of a report would run as a command.
   tcflush(STDIN_FILENO, TCIFLUSH);
-  delscreen(static_cast<SCREEN*>(screen_));
-  signals_.reset();
+  // ncurses' memory and the handlers go with the destructor, or with the end of the process.
+  signals_->Release();
 }
 
 void TerminalBackend::ReadAwayRelease() {

@@ -56,7 +56,7 @@ if [[ -x $DRIVER ]]; then
     [[ $got == "${how##*:}" ]] || fail "${how%%:*} ended with $got, not ${how##*:}"
     expect_restored
     if [[ $how == check:* ]]; then
-      capture | grep -qF "crash_driver.cpp:23: check failed: how ==" || fail "the check's message is not on the screen"
+      capture | grep -qF "crash_driver.cpp:38: check failed: how ==" || fail "the check's message is not on the screen"
     fi
     capture | grep -qF "KLAAR" && fail "the game's screen is still shown after the ${how%%:*}"
     cleanup
@@ -92,6 +92,19 @@ if [[ -x $DRIVER ]]; then
   expect_restored
   capture | grep -qF "TERUGGEVEN" && fail "the back end drew on the shell's screen after giving it back"
   cleanup
+
+  # Given back, the terminal leaves each signal its earlier action: a SIGTERM ends the program
+  # by itself. And an orderly exit that goes on past the exit's deadline once the terminal is
+  # given back (a tone that still sounds) ends as it chooses, not by the deadline's alarm.
+  for how in term-after:143 slow-end:0; do
+    start 80 25 --command "$(printf '%q' "$DRIVER") ${how%%:*}"
+    wait_for "KLAAR VOOR DE VAL"
+    keys x
+    got=$(wait_exit 3)
+    [[ $got == "${how##*:}" ]] || fail "${how%%:*} ended with $got, not ${how##*:}"
+    expect_restored
+    cleanup
+  done
 else
   echo "SKIP: no crash driver given (TORVEL_CRASH_DRIVER)"
 fi

@@ -1,6 +1,11 @@
 // Takes the terminal over as the game does, shows a line and dies the way its argument says:
 // "check" by a failed TORVEL_ASSERT, "segv" by a real invalid memory access, "overflow" by running
-// out of stack, "given-back" by a call after the terminal is given back. For the deaths tests.
+// out of stack, "given-back" by a call after the terminal is given back, "term-after" by a
+// SIGTERM after it; "slow-end" ends with 0 by a SIGTERM's orderly exit that takes longer than the
+// exit's deadline once the terminal is given back. For the deaths tests.
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "console/check.h"
@@ -8,7 +13,7 @@
 #include "terminal/terminal.h"
 
 // No tone sink: the sound is the console's business, and no console runs here. (The check below
-// stands on line 23, where tests/e2e/deaths_test.sh looks for its message.)
+// stands on line 38, where tests/e2e/deaths_test.sh looks for its message.)
 int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "";
   std::string error;
@@ -19,6 +24,16 @@ int main(int argc, char** argv) {
   screen.PutCodes("KLAAR VOOR DE VAL");
   terminal->Present(screen);
   while (!terminal->PollKey()) terminal->Wait(50, torvel::WaitKind::kKey);
+  if (how == "slow-end") {
+    kill(getpid(), SIGTERM);
+    try {
+      for (;;) terminal->Wait(50, torvel::WaitKind::kKey);
+    } catch (const torvel::TerminalExit&) {
+    }
+    terminal->Restore();
+    usleep(700000);
+    return 0;
+  }
   if (how == "check") {
     TORVEL_ASSERT(how == "een andere");
   } else if (how == "segv") {
@@ -29,6 +44,10 @@ int main(int argc, char** argv) {
     return Deeper(0);
   }
   terminal->Restore();
+  if (how == "term-after") {
+    raise(SIGTERM);
+    return 3;
+  }
   if (how == "given-back") {
     // The terminal is the shell's again: each call must end the program as a lost terminal does,
     // and draw nothing on the shell's screen.

@@ -53,8 +53,10 @@ class TerminalBackend : public Backend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  // Gives the terminal back exactly as it was found; safe to call twice. From then on Present,
-  // PollKey and Wait throw TerminalExit, as for a terminal that went away.
+  // Gives the terminal back exactly as it was found, and each signal its earlier action; safe to
+  // call twice. From then on Present, PollKey and Wait throw TerminalExit, as for a terminal that
+  // went away. What only frees memory or takes the handlers down is left to the destructor, which
+  // a program that ends right after need not run.
   void Restore();
 
   void Present(const Screen& screen) override;
