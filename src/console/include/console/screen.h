@@ -86,8 +86,8 @@ class Screen {
   void Clear();
   TORVEL_NO_COVERAGE void Locate(int row, int column) {
     TORVEL_ASSERT(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-    row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
-    column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
+    row_ = Within(row, kRows);
+    column_ = Within(column, kColumns);
   }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_ > kColumns ? kColumns : column_; }
@@ -263,14 +263,20 @@ class Screen {
     }
     (std::make_index_sequence<Width>{});
   }
+  // `value` moved into 1 to `high`: one test where it already lies there, as it nearly always
+  // does.
+  TORVEL_NO_COVERAGE static int Within(int value, int high) {
+    if (static_cast<unsigned>(value) - 1u < static_cast<unsigned>(high)) [[likely]]
+      return value;
+    return value < 1 ? 1 : high;
+  }
   // The top left corner (row, column) of a `Width` by `Height` rectangle, moved onto the screen.
   template <int Width, int Height>
   TORVEL_NO_COVERAGE static std::pair<int, int> Corner(int row, int column) {
     static_assert(Width >= 1 && Width <= kColumns && Height >= 1 && Height <= kRows);
     TORVEL_ASSERT(row >= 1 && row + Height - 1 <= kRows && column >= 1 &&
                   column + Width - 1 <= kColumns);
-    return {row < 1 ? 1 : (row > kRows - Height + 1 ? kRows - Height + 1 : row),
-            column < 1 ? 1 : (column > kColumns - Width + 1 ? kColumns - Width + 1 : column)};
+    return {Within(row, kRows - Height + 1), Within(column, kColumns - Width + 1)};
   }
   // The cursor to row `row` (on the screen) and `Across` columns right of `column`, in column 80
   // at most.
