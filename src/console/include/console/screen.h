@@ -32,8 +32,9 @@ using ScreenCells = std::array<std::uint16_t, kCells>;
 // Attribute byte of a colour pair: background x 16 + foreground, +128 for a blinking foreground
 // (16-31). Backgrounds 8-15 (as a saved blinking attribute reads back) blink as well.
 constexpr std::uint8_t MakeAttribute(int foreground, int background) {
-  const int blink = ((foreground & 16) != 0 || (background & 8) != 0) ? 128 : 0;
-  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+  // Both blink bits, the foreground's 16 and the background's 8, land on bit 7.
+  return static_cast<std::uint8_t>(((background & 15) << 4) | ((foreground & 16) << 3) |
+                                   (foreground & 15));
 }
 
 // One cell as the screen holds it: the CP437 code in the low byte, the attribute in the high.
