@@ -45,6 +45,23 @@ TEST(Cp437, EveryCodeRoundTripsThroughItsGlyph) {
   EXPECT_EQ(Utf8ToCp437("€"), "?");          // no glyph in the set
 }
 
+// Background times 16 plus foreground; a foreground of 16-31 or a background of 8-15 blinks.
+TEST(MakeAttribute, ColoursAndEitherBlinkBit) {
+  struct Case {
+    int foreground, background, attribute;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0, 0x00},
+                                         {15, 4, 0x4F},
+                                         {31, 4, 0xCF},
+                                         {7, 9, 0x97},
+                                         {20, 12, 0xC4},
+                                         {16, 8, 0x80},
+                                         {14, 7, 0x7E}}) {
+    EXPECT_EQ(MakeAttribute(c.foreground, c.background), c.attribute)
+        << c.foreground << " on " << c.background;
+  }
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   HeadlessBackend backend;
