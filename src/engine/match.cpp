@@ -6,6 +6,7 @@
 #include <string>
 
 #include "confirm/confirm.h"
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -132,12 +133,13 @@ void AnnounceWinner(Game& g) {
   for (int row = first_row; row < first_row + kCardRows; ++row) ClearTableRow(g, row);
   // The winner's colour: white on black on a monochrome adapter, otherwise scheme 4.
   SetSchemeOrWhite(g, 4);
+  // The messages are plain ASCII, the same in CP437.
   if (human_won) {
-    PrintAt(g, 19, 19, " Winnaar: Speler....... (druk op een toets) ");
+    PrintCodesAt(g, 19, 19, " Winnaar: Speler....... (druk op een toets) ");
     s.NextStarter = COMPUTER;
     ++s.HumanScore;
   } else {
-    PrintAt(g, 7, 18, " Winnaar: Computer....... (druk op een toets) ");
+    PrintCodesAt(g, 7, 18, " Winnaar: Computer....... (druk op een toets) ");
     s.NextStarter = HUMAN;
     ++s.ComputerScore;
   }
@@ -177,7 +179,8 @@ bool EndRound(Game& g) {
   g.con.Pause(1);
   for (const int hz : {500, 800, 500, 800, 500}) g.con.Tone(hz, 2);
   SetScheme(g, 2);
-  PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, Repeat(" ", kPenaltyBoxWidth));
+  static constexpr Cp437Row<kPenaltyBoxWidth> kBlankBox{" ", " ", " "};
+  PrintCodesAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, kBlankBox.view());
   AnnounceWinner(g);
   PrintScores(g);
   g.con.FlushKeys();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/check.h"
 #include "console/random.h"
 #include "opponent/search.h"
 
@@ -173,9 +174,13 @@ class HardStrategy final : public Strategy {
 TableView SeatView(const GameState& s, int seat, bool bought) {
   TableView v;
   v.count = s.HandCount(seat);
-  for (int i = 1; i <= v.count; ++i) {
-    v.hand[static_cast<std::size_t>(i - 1)] = {s.HandSuit(seat, i), s.HandRank(seat, i)};
-  }
+  // The range is checked once for the whole hand, not at every card: the computer's view is
+  // taken in every pause that begins a pass of its move.
+  TORVEL_ASSERT(v.count >= 0 && v.count <= kPackSize);
+  const int n = v.count < 0 ? 0 : (v.count > kPackSize ? kPackSize : v.count);
+  const Int* const suit = s.HandSuit.row(seat).data();
+  const Int* const rank = s.HandRank.row(seat).data();
+  for (int i = 0; i < n; ++i) v.hand[static_cast<std::size_t>(i)] = {suit[i], rank[i]};
   v.other_count = s.HandCount(seat == COMPUTER ? HUMAN : COMPUTER);
   v.pot_count = PotCount(s);
   v.open = {s.OpenSuit, s.OpenRank};

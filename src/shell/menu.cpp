@@ -1,10 +1,9 @@
 #include "shell/menu.h"
 
 #include <array>
-#include <string>
 
+#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/text.h"
 #include "display/display.h"
 #include "engine/match.h"
 #include "help/instructions.h"
@@ -28,10 +27,11 @@ constexpr std::array<MenuLine, 4> kMenu = {{
 }};
 
 void DrawMenu(Game& g) {
+  static constexpr Cp437Row<71> kBlanks{" ", " ", " "};
   SetSchemeOrWhite(g, 2);
-  const std::string blanks = Repeat(" ", 71);
-  for (int row = 12; row <= 22; ++row) PrintAt(g, row, 5, blanks);
-  for (const MenuLine& line : kMenu) PrintAt(g, line.row, line.column, line.text);
+  for (int row = 12; row <= 22; ++row) PrintCodesAt(g, row, 5, kBlanks.view());
+  // The menu's texts are plain ASCII, the same in CP437.
+  for (const MenuLine& line : kMenu) PrintCodesAt(g, line.row, line.column, line.text);
 }
 
 bool IsChoice(const Key& key) {

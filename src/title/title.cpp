@@ -1,6 +1,7 @@
 #include "title/title.h"
 
 #include <array>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "display/display.h"
@@ -8,16 +9,17 @@
 namespace torvel {
 namespace {
 
-// The six block letters of TORVEL, 7 columns each, 2 blank columns between them.
-constexpr std::array<const char*, 5> kBanner = {
-    "███████  ▐█████▌  ██████▌  ██   ██  ███████  ██     ",
-    "  ▐█▌    ██   ██  ██   ██  ██   ██  ██       ██     ",
-    "  ▐█▌    ██   ██  ██████▌  ▐█▌ ▐█▌  █████    ██     ",
-    "  ▐█▌    ██   ██  ██ ▐█▌    ██ ██   ██       ██     ",
-    "  ▐█▌    ▐█████▌  ██   ██    ▐█▌    ███████  ███████",
-};
+// The six block letters of TORVEL, 7 columns each, 2 blank columns between them, as CP437 codes.
+constexpr Cp437Text kBanner1{"███████  ▐█████▌  ██████▌  ██   ██  ███████  ██     "};
+constexpr Cp437Text kBanner2{"  ▐█▌    ██   ██  ██   ██  ██   ██  ██       ██     "};
+constexpr Cp437Text kBanner3{"  ▐█▌    ██   ██  ██████▌  ▐█▌ ▐█▌  █████    ██     "};
+constexpr Cp437Text kBanner4{"  ▐█▌    ██   ██  ██ ▐█▌    ██ ██   ██       ██     "};
+constexpr Cp437Text kBanner5{"  ▐█▌    ▐█████▌  ██   ██    ▐█▌    ███████  ███████"};
+constexpr std::array<std::string_view, 5> kBanner = {
+    kBanner1.view(), kBanner2.view(), kBanner3.view(), kBanner4.view(), kBanner5.view()};
 
-constexpr const char* kCaption = " Speel tegen de computer! ";
+// Plain ASCII, the same in CP437.
+constexpr std::string_view kCaption = " Speel tegen de computer! ";
 
 void SetFrameColour(Game& g) {
   SetSchemeOrWhite(g, 4);
@@ -68,14 +70,14 @@ void DrawFramedScreen(Game& g) {
 void DrawTitleBanner(Game& g) {
   SetPanelColour(g);
   for (int i = 0; i < 5; ++i) {
-    PrintAt(g, 5 + i, 14, kBanner[static_cast<std::size_t>(i)]);
+    PrintCodesAt(g, 5 + i, 14, kBanner[static_cast<std::size_t>(i)]);
     g.con.PrintLine();
   }
 }
 
 void DrawTitleCaption(Game& g) {
   g.con.SetColor(15, 0);
-  PrintAt(g, 24, 27, kCaption);
+  PrintCodesAt(g, 24, 27, kCaption);
 }
 
 }  // namespace torvel

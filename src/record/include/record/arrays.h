@@ -36,6 +36,7 @@ class Array2 {
   const T& operator()(int row, int i) const { return rows_[Row(row)](i); }
   // One row whole, for a loop that checks its range once.
   Array1<T, N>& row(int row) { return rows_[Row(row)]; }
+  const Array1<T, N>& row(int row) const { return rows_[Row(row)]; }
   bool operator==(const Array2&) const = default;
 
  private:
