@@ -163,11 +163,6 @@ void PassOverEmptyPlace(Game& g) {
   LocateHidden(g, r + kCardRows - 1, c + kCardColumns);
 }
 
-std::uint64_t EmptyPlaceStamp(const Game& g) {
-  const std::uint64_t table = MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
-  return 1 | table << 8;
-}
-
 void DrawSelectionFrame(Game& g) {
   const int r = g.con.CursorRow();
   const int c = g.con.CursorColumn();

@@ -36,24 +36,71 @@ constexpr std::array<std::uint32_t, kSlots + 1> kSlotBlocks = [] {
   return blocks;
 }();
 
+// The places of the table's notes besides the 18 slots (0-17), with their stamps: the kind in
+// the low byte, then what the cells are made of. The computer's row stands for its nine slots at
+// once (see DrawRow).
+enum ExtraPlace {
+  kSuitBoxPlace = 2 * kSlots,
+  kPenaltyBoxPlace,
+  kComputerArrowPlace,
+  kHumanArrowsPlace,
+  kOpenCardPlace,
+  kPotPlace,
+  kComputerRowPlace
+};
+static_assert(kComputerRowPlace < PlaceNotes::kPlaces);
+
+// The stamps of what a hand slot can show, with what they take from the looks (the suits' colours
+// and symbols, the table's colours) read once for a whole redraw rather than for every slot.
+class SlotStamps {
+ public:
+  SlotStamps(const Game& g, std::uint8_t table) : g_(g), empty_(EmptyPlaceStamp(table)) {
+    for (int suit = 1; suit <= kJokerSuit; ++suit)
+      suit_looks_[static_cast<std::size_t>(suit)] = SuitLookStamp(g, suit);
+  }
+  std::uint64_t Empty() const { return empty_; }
+  // CardFaceStamp(g, suit, rank); a suit outside the encoding is read as DrawCardFace reads it.
+  std::uint64_t Face(int suit, int rank) const {
+    if (suit < 1 || suit > kJokerSuit) return CardFaceStamp(g_, suit, rank);
+    return CardFaceStamp(suit, rank, suit_looks_[static_cast<std::size_t>(suit)]);
+  }
+
+ private:
+  const Game& g_;
+  std::uint64_t empty_;
+  std::array<std::uint64_t, kJokerSuit + 1> suit_looks_{};
+};
+
+// The blocks of a hand row that its nine slots touch.
+constexpr std::uint32_t kRowBlocks = [] {
+  std::uint32_t blocks = 0;
+  for (const std::uint32_t slot : kSlotBlocks) blocks |= slot;
+  return blocks;
+}();
+
 // Slot s of player p: the computer's first nine cards, the human's nine from ScrollOffset on.
 // A slot that still shows its card (or its emptiness) is left as it is, whatever changed beside
-// it in the row (a flash of another slot).
-void DrawRow(Game& g, PlaceNotes& notes, int p) {
+// it in the row (a flash of another slot). The computer's row shows nothing but how many of its
+// slots hold backs, on the table's colours: while that and the row's blocks are as when its
+// slots were last seen to hold, it is passed over in one test.
+template <int p>
+void DrawRow(Game& g, PlaceNotes& notes, const SlotStamps& stamps) {
   const auto& s = g.s;
   const std::uint32_t changed = notes.ChangedBlocks(HandRow(p), HandRow(p) + kCardRows - 1);
-  // The same for every empty slot of the row, and for every back: worked out once.
-  const std::uint64_t empty_stamp = EmptyPlaceStamp(g);
-  const std::uint64_t back_stamp = CardBackStamp();
+  std::uint64_t backs = 0;
+  if constexpr (p == COMPUTER) {
+    backs = 1 | static_cast<std::uint64_t>(std::clamp<int>(s.HandCount(p), 0, kSlots)) << 8 |
+            stamps.Empty() << 16;
+    if ((changed & kRowBlocks) == 0 && notes.Holds(kComputerRowPlace, backs)) return;
+  }
   const int first = p == COMPUTER ? 1 : s.ScrollOffset;  // the hand position slot 1 shows
   const int count = s.HandCount(p);
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int i = first + slot - 1;
     const bool empty = i > count;
-    const std::uint64_t stamp = empty ? empty_stamp
-                                : p == COMPUTER
-                                    ? back_stamp
-                                    : CardFaceStamp(g, s.HandSuit(p, i), s.HandRank(p, i));
+    const std::uint64_t stamp = empty           ? stamps.Empty()
+                                : p == COMPUTER ? CardBackStamp()
+                                                : stamps.Face(s.HandSuit(p, i), s.HandRank(p, i));
     const int place = (p - 1) * kSlots + slot - 1;
     if ((changed & kSlotBlocks[static_cast<std::size_t>(slot)]) == 0 && notes.Holds(place, stamp))
       continue;
@@ -67,6 +114,7 @@ void DrawRow(Game& g, PlaceNotes& notes, int p) {
     }
     notes.Note(place, stamp);
   }
+  if constexpr (p == COMPUTER) notes.Note(kComputerRowPlace, backs);
 }
 
 void DrawSuitBox(Game& g) {
@@ -109,31 +157,20 @@ void DrawHumanArrows(Game& g, bool left, bool right) {
   PrintCodesAt(g, kHumanArrowRow, kLeftArrowColumn, left ? "<" : " ");
 }
 
-// The places of the table's notes besides the 18 slots (0-17), with their stamps: the kind in
-// the low byte, then what the cells are made of.
-enum ExtraPlace {
-  kSuitBoxPlace = 2 * kSlots,
-  kPenaltyBoxPlace,
-  kComputerArrowPlace,
-  kHumanArrowsPlace,
-  kOpenCardPlace,
-  kPotPlace
-};
-
-std::uint64_t TableInk(const Game& g) {
+std::uint8_t TableInk(const Game& g) {
   return MakeAttribute(g.s.SchemeFg(2), g.s.SchemeBg(2));
 }
 
-std::uint64_t SuitBoxStamp(const Game& g) {
+std::uint64_t SuitBoxStamp(const Game& g, std::uint64_t table) {
   const int suit = g.s.SuitRequested;
-  if (suit == 0) return 2 | TableInk(g) << 8;
+  if (suit == 0) return 2 | table << 8;
   return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(suit)) << 8 |
          static_cast<std::uint64_t>(MakeAttribute(g.s.SuitColor(suit), 0)) << 24 |
          static_cast<std::uint64_t>(g.s.SuitSymbol(suit)) << 32;
 }
 
-std::uint64_t PenaltyBoxStamp(const Game& g) {
-  if (g.s.PenaltyCount <= 0) return 2 | TableInk(g) << 8;
+std::uint64_t PenaltyBoxStamp(const Game& g, std::uint64_t table) {
+  if (g.s.PenaltyCount <= 0) return 2 | table << 8;
   return 1 | static_cast<std::uint64_t>(static_cast<std::uint16_t>(g.s.PenaltyCount)) << 8 |
          static_cast<std::uint64_t>(g.s.TakingPenalty == 0 ? 1 : 2) << 24;
 }
@@ -163,19 +200,21 @@ bool HumanCardsRight(const GameState& s) {
 void DrawHands(Game& g) {
   // None of the places drawn here overlaps another, so the notes hold to the end.
   PlaceNotes notes(g);
-  DrawRow(g, notes, COMPUTER);
-  DrawRow(g, notes, HUMAN);
+  const std::uint64_t table = TableInk(g);
+  const SlotStamps stamps(g, static_cast<std::uint8_t>(table));
+  DrawRow<COMPUTER>(g, notes, stamps);
+  DrawRow<HUMAN>(g, notes, stamps);
   DrawPlace(notes, kSuitBoxPlace,
             {{kSuitBoxRow, kSuitBoxColumn, kSuitBoxRow + 2, kSuitBoxColumn + kSuitBoxWidth - 1}},
-            SuitBoxStamp(g), [&g] { DrawSuitBox(g); });
+            SuitBoxStamp(g, table), [&g] { DrawSuitBox(g); });
   DrawPlace(notes, kPenaltyBoxPlace,
             {{kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxRow,
               kPenaltyBoxColumn + kPenaltyBoxWidth - 1}},
-            PenaltyBoxStamp(g), [&g] { DrawPenaltyBox(g); });
+            PenaltyBoxStamp(g, table), [&g] { DrawPenaltyBox(g); });
   const bool computer_right = g.s.HandCount(COMPUTER) > kSlots;
   DrawPlace(notes, kComputerArrowPlace,
             {{kComputerArrowRow, kRightArrowColumn, kComputerArrowRow, kRightArrowColumn}},
-            1 | static_cast<std::uint64_t>(computer_right) << 8 | TableInk(g) << 16,
+            1 | static_cast<std::uint64_t>(computer_right) << 8 | table << 16,
             [&] { DrawComputerArrow(g, computer_right); });
   const bool left = HumanCardsLeft(g.s);
   const bool right = HumanCardsRight(g.s);
@@ -184,10 +223,10 @@ void DrawHands(Game& g) {
             {{kHumanArrowRow, kLeftArrowColumn, kHumanArrowRow, kLeftArrowColumn},
              {kHumanArrowRow, kRightArrowColumn, kHumanArrowRow, kRightArrowColumn}},
             1 | static_cast<std::uint64_t>(left) << 8 | static_cast<std::uint64_t>(right) << 9 |
-                TableInk(g) << 16,
+                table << 16,
             [&] { DrawHumanArrows(g, left, right); });
   DrawPlace(notes, kOpenCardPlace, {CardArea(kOpenCardRow, kOpenCardColumn)},
-            CardFaceStamp(g, g.s.OpenSuit, g.s.OpenRank), [&g] {
+            stamps.Face(g.s.OpenSuit, g.s.OpenRank), [&g] {
               LocateHidden(g, kOpenCardRow, kOpenCardColumn);
               DrawCardFace(g, g.s.OpenSuit, g.s.OpenRank);
             });
@@ -195,7 +234,7 @@ void DrawHands(Game& g) {
   LocateHidden(g, kPotRow, kPotColumn);
   const bool pot = g.s.PotSuit(1) > 0;
   const bool drawn = DrawPlace(notes, kPotPlace, {CardArea(kPotRow, kPotColumn)},
-                               pot ? CardBackStamp() : EmptyPlaceStamp(g),
+                               pot ? CardBackStamp() : stamps.Empty(),
                                [&g, pot] { pot ? DrawCardBack(g) : EraseCard(g); });
   if (!drawn) pot ? PassOverCardBack(g) : PassOverEmptyPlace(g);
   notes.Seal();

@@ -165,6 +165,13 @@ TEST_F(DrawHandsTest, DrawnAgainTheSlotsShowWhatAFirstDrawingShows) {
       {"a suit's colour changed", [](HeadlessGame& g) { g.s().SuitColor(1) = 12; }},
       {"a suit's symbol changed", [](HeadlessGame& g) { g.s().SuitSymbol(1) = 'S'; }},
       {"the table's colours changed", [](HeadlessGame& g) { g.s().SchemeBg(2) = 3; }},
+      {"the computer's hand shrank", [](HeadlessGame& g) { g.s().HandCount(COMPUTER) = 5; }},
+      {"the table's colours changed under the computer's empty slots",
+       [](HeadlessGame& g) {
+         g.s().HandCount(COMPUTER) = 5;
+         DrawHands(g.game);
+         g.s().SchemeBg(2) = 3;
+       }},
       {"a suit requested", [](HeadlessGame& g) { g.s().SuitRequested = 3; }},
       {"a penalty pending", [](HeadlessGame& g) { g.s().PenaltyCount = 4; }},
       {"the suit box written on", PrintXAt(13, 27)},
