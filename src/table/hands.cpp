@@ -95,13 +95,22 @@ void DrawRow(Game& g, PlaceNotes& notes, const SlotStamps& stamps) {
   }
   const int first = p == COMPUTER ? 1 : s.ScrollOffset;  // the hand position slot 1 shows
   const int count = s.HandCount(p);
+  std::array<std::uint64_t, kSlots> wanted;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    const int i = first + slot - 1;
+    wanted[static_cast<std::size_t>(slot - 1)] =
+        i > count       ? stamps.Empty()
+        : p == COMPUTER ? CardBackStamp()
+                        : stamps.Face(s.HandSuit(p, i), s.HandRank(p, i));
+  }
+  const int first_place = (p - 1) * kSlots;
+  // Most redraws find the whole row as it was.
+  if ((changed & kRowBlocks) == 0 && notes.HoldAll(first_place, wanted)) return;
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int i = first + slot - 1;
     const bool empty = i > count;
-    const std::uint64_t stamp = empty           ? stamps.Empty()
-                                : p == COMPUTER ? CardBackStamp()
-                                                : stamps.Face(s.HandSuit(p, i), s.HandRank(p, i));
-    const int place = (p - 1) * kSlots + slot - 1;
+    const std::uint64_t stamp = wanted[static_cast<std::size_t>(slot - 1)];
+    const int place = first_place + slot - 1;
     if ((changed & kSlotBlocks[static_cast<std::size_t>(slot)]) == 0 && notes.Holds(place, stamp))
       continue;
     LocateHidden(g, HandRow(p), SlotColumn(slot));

@@ -3,7 +3,10 @@
 // that still shows what it would draw there.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "console/check.h"
 #include "console/screen.h"
@@ -46,6 +49,15 @@ class PlaceNotes {
   TORVEL_NO_COVERAGE bool Holds(int place, std::uint64_t stamp) const {
     TORVEL_ASSERT(place >= 0 && place < kPlaces);
     return place >= 0 && place < kPlaces && stamps_[static_cast<std::size_t>(place)] == stamp;
+  }
+  // Whether places `first` on were each last drawn with the stamp of theirs in `stamps`: a row of
+  // places asked at once, for a redraw that most often finds all of them holding.
+  template <std::size_t N>
+  TORVEL_NO_COVERAGE bool HoldAll(int first, const std::array<std::uint64_t, N>& stamps) const {
+    TORVEL_ASSERT(first >= 0 && first + static_cast<int>(N) <= kPlaces);
+    return first >= 0 && first + static_cast<int>(N) <= kPlaces &&
+           std::memcmp(&stamps_[static_cast<std::size_t>(first)], stamps.data(),
+                       sizeof(std::uint64_t) * N) == 0;
   }
   // Place `place` has just been drawn with what `stamp` stands for.
   TORVEL_NO_COVERAGE void Note(int place, std::uint64_t stamp) {
