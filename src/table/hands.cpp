@@ -148,7 +148,16 @@ void DrawPenaltyBox(Game& g) {
   const auto& s = g.s;
   if (s.PenaltyCount > 0) {
     g.con.SetColor(s.TakingPenalty == 0 ? 15 : 31, 4);
-    PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, FormatNumber(s.PenaltyCount, 2) + " pakken ");
+    const int count = s.PenaltyCount;
+    if (count <= 99) {
+      // The count as FormatNumber(count, 2) writes it, in place: the box is drawn at every move.
+      std::array<char, kPenaltyBoxWidth> codes{' ', ' ', ' ', 'p', 'a', 'k', 'k', 'e', 'n', ' '};
+      if (count >= 10) codes[0] = static_cast<char>('0' + count / 10);
+      codes[1] = static_cast<char>('0' + count % 10);
+      PrintCodesAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, {codes.data(), codes.size()});
+    } else {
+      PrintAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, FormatNumber(count, 2) + " pakken ");
+    }
   } else {
     SetScheme(g, 2);
     PrintCodesAt(g, kPenaltyBoxRow, kPenaltyBoxColumn, kPenaltyBoxBlank);

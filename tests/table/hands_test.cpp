@@ -322,6 +322,9 @@ TEST_F(DrawHandsTest, PenaltyBox) {
       {12, 0, "12 pakken ", Attr(15, 4)},
       {7, 1, " 7 pakken ", MakeAttribute(31, 4)},
       {12, 1, "12 pakken ", MakeAttribute(31, 4)},
+      {1, 0, " 1 pakken ", Attr(15, 4)},
+      {10, 0, "10 pakken ", Attr(15, 4)},
+      {99, 1, "99 pakken ", MakeAttribute(31, 4)},
       {0, 0, "          ", -1},
       {0, 1, "          ", -1},
   };
