@@ -117,10 +117,11 @@ int MostHeldSuit(const Hand& h) {
   return best;
 }
 
-// The chance that 25 uniform picks from a hand of n cards all miss its m wanted ones.
+// The chance that 25 uniform picks from a hand of n cards all miss its m wanted ones, worked out
+// when the program is built rather than at every start, which waits for it.
 struct MissTable {
   std::array<std::array<float, 55>, 55> miss{};
-  MissTable() {
+  constexpr MissTable() {
     for (int n = 1; n <= 54; ++n) {
       for (int m = 0; m <= n; ++m) {
         double q = 1.0 - static_cast<double>(m) / n;
@@ -131,7 +132,7 @@ struct MissTable {
     }
   }
 };
-const MissTable kMiss;
+constexpr MissTable kMiss;
 
 struct Lay {
   int card = -1;  // -1: none
