@@ -223,20 +223,23 @@ bool InstallSignals() {
   action.sa_sigaction = OnSignal;
   // No handler interrupts another, so an emergency restore runs whole.
   action.sa_mask = HandledSet();
+  // Each handler goes in by the same call that reads the one before. Meanwhile the signals wait:
+  // one that comes for a signal ignored from the start is dropped when it is ignored again.
+  const sigset_t handled = HandledSet();
+  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
     const auto [number, kind] = kHandledSignals[i];
-    sigaction(number, nullptr, &g_previous[i]);
+    // A request to end interrupts a write that waits on a terminal that stopped reading.
+    action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART) |
+                      (kind == SignalKind::kFault ? SA_ONSTACK : 0);
+    sigaction(number, &action, &g_previous[i]);
     // A signal ignored from the start (a run under nohup, a shell without job control) stays
     // ignored; SIGALRM is the exit deadline's own timer, and a fault is never really ignored.
     g_installed[i] =
         g_previous[i].sa_handler != SIG_IGN || number == SIGALRM || kind == SignalKind::kFault;
-    // A request to end interrupts a write that waits on a terminal that stopped reading.
-    action.sa_flags = SA_SIGINFO | (kind == SignalKind::kExit ? 0 : SA_RESTART) |
-                      (kind == SignalKind::kFault ? SA_ONSTACK : 0);
-    if (g_installed[i]) sigaction(number, &action, nullptr);
+    if (!g_installed[i]) sigaction(number, &g_previous[i], nullptr);
   }
   // A parent may have left some of them blocked; the program answers them all.
-  const sigset_t handled = HandledSet();
   pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
   SetDeathHook(&EmergencyRestore);
 #if defined(__SANITIZE_ADDRESS__)

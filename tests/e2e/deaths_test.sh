@@ -148,4 +148,20 @@ done
 keys C-c
 [[ $(wait_exit 3) == 130 ]] || fail "Ctrl-C with SIGINT blocked by the parent"
 expect_restored
+cleanup
+
+# Signals ignored from the start (nohup) stay ignored: the game that got them answers its keys
+# and ends with 0.
+IGNORER="$(printf %q "$PYTHON") -c 'import os, signal, sys; [signal.signal(s, signal.SIG_IGN) for s in (signal.SIGHUP, signal.SIGUSR1)]; os.execv(sys.argv[1], sys.argv[1:])'"
+start 80 25 --command "$IGNORER $GAME --mute"
+wait_for "$MENU"
+kill -HUP "$(game_pid)"
+kill -USR1 "$(game_pid)"
+keys 2
+wait_for "INSTRUKTIES"
+keys Escape
+wait_for "$MENU"
+keys 9
+[[ $(wait_exit 3) == 0 ]] || fail "a signal ignored from the start ended the game"
+expect_restored
 echo "PASS deaths"
