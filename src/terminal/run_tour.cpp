@@ -34,20 +34,48 @@ void ScreenWriter::Describe(const std::vector<Run>& runs, Replay& start) const {
   }
 }
 
-void ScreenWriter::WriteScattered(std::vector<Run> runs) {
-  Replay& spare = scratch_;
-  Describe(runs, spare);
+bool ScreenWriter::StartsAs(const Replay& replay, const std::vector<Run>& runs) const {
+  if (!replay.valid || replay.cursor_y != cursor_y_ || replay.cursor_x != cursor_x_ ||
+      !(replay.pen == pen_) || replay.runs != runs)
+    return false;
+  // The same walk as Describe's, compared where the cells stand rather than copied first.
+  std::size_t wanted = 0;
+  std::size_t row = 0;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Run& run = runs[k];
+    const std::size_t begin = Index(run.y, run.begin);
+    const std::size_t n = static_cast<std::size_t>(run.end - run.begin);
+    if (!std::equal(wanted_.begin() + static_cast<std::ptrdiff_t>(begin),
+                    wanted_.begin() + static_cast<std::ptrdiff_t>(begin + n),
+                    replay.wanted.begin() + static_cast<std::ptrdiff_t>(wanted)))
+      return false;
+    wanted += n;
+    if (k + 1 < runs.size() && runs[k + 1].y == run.y) continue;
+    const std::size_t from = Index(run.y, left_);
+    const std::size_t left = begin - from;
+    if (replay.rows_shown.size() < row + left ||
+        !std::equal(shown_.begin() + static_cast<std::ptrdiff_t>(from),
+                    shown_.begin() + static_cast<std::ptrdiff_t>(begin),
+                    replay.rows_shown.begin() + static_cast<std::ptrdiff_t>(row)) ||
+        !std::equal(known_.begin() + static_cast<std::ptrdiff_t>(from),
+                    known_.begin() + static_cast<std::ptrdiff_t>(begin),
+                    replay.rows_known.begin() + static_cast<std::ptrdiff_t>(row)))
+      return false;
+    row += left;
+  }
+  return row == replay.rows_shown.size();
+}
+
+void ScreenWriter::WriteScattered(std::vector<Run>& runs) {
   for (const Replay& replay : replays_) {
-    if (!replay.valid || replay.cursor_y != spare.cursor_y || replay.cursor_x != spare.cursor_x ||
-        !(replay.pen == spare.pen) || replay.runs != spare.runs || replay.wanted != spare.wanted ||
-        replay.rows_known != spare.rows_known || replay.rows_shown != spare.rows_shown)
-      continue;
+    if (!StartsAs(replay, runs)) continue;
     out_ += replay.bytes;
+    std::size_t k = 0;
     for (const Run& run : runs) {
-      for (int x = run.begin; x < run.end; ++x) {
+      for (int x = run.begin; x < run.end; ++x, ++k) {
         const std::size_t i = Index(run.y, x);
         shown_[i] = wanted_[i];
-        shown_bytes_[i] = static_cast<std::uint8_t>(GlyphBytes(wanted_[i]).size());
+        shown_bytes_[i] = replay.wanted_bytes[k];
         known_[i] = 1;
         dirty_[i] = 0;
       }
@@ -57,14 +85,22 @@ void ScreenWriter::WriteScattered(std::vector<Run> runs) {
     pen_ = replay.after_pen;
     return;
   }
+  Replay& spare = scratch_;
+  Describe(runs, spare);
   // A few scattered changes (a blinking frame) may go cheaper in another order than reading
   // order: each time to the change cheapest to reach, where that moves the cursor less in all.
   std::size_t nearest_cost = 0;
   std::vector<Run> nearest = NearestFirst(runs, nearest_cost);
-  if (nearest_cost < TourCost(runs)) runs.swap(nearest);
+  const std::vector<Run>& order = nearest_cost < TourCost(runs) ? nearest : runs;
   const std::size_t from = out_.size();
-  for (const Run& run : runs) WriteRun(run);
+  for (const Run& run : order) WriteRun(run);
   spare.bytes.assign(out_, from);
+  // In the replay's order of the runs, which is reading order.
+  spare.wanted_bytes.clear();
+  for (const Run& run : runs) {
+    for (int x = run.begin; x < run.end; ++x)
+      spare.wanted_bytes.push_back(shown_bytes_[Index(run.y, x)]);
+  }
   spare.after_y = cursor_y_;
   spare.after_x = cursor_x_;
   spare.after_pen = pen_;
@@ -119,18 +155,19 @@ std::size_t ScreenWriter::TourCost(const std::vector<Run>& runs) const {
 }
 
 // The changed cells as runs along the rows, in reading order.
-std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() {
-  std::vector<Run> runs;
+void ScreenWriter::DirtyRuns(std::vector<Run>& runs) {
+  runs.clear();
   // Writing the bottom right cell of a terminal that wraps at once would scroll it.
   const bool corner_scrolls = strings_.am && !strings_.xenl;
   for (int y = top_; y < top_ + rows_; ++y) {
-    char& row_dirty = dirty_rows_[static_cast<std::size_t>(y - top_)];
-    if (row_dirty == 0) continue;
-    row_dirty = 0;
+    DirtySpan& span = dirty_rows_[static_cast<std::size_t>(y - top_)];
+    if (span.begin >= span.end) continue;
+    const DirtySpan seen = std::exchange(span, DirtySpan{});
     const char* dirty = dirty_.data() + Index(y, left_);
-    const int end =
+    const int last =
         corner_scrolls && y == lines_ - 1 && left_ + cols_ == columns_ ? cols_ - 1 : cols_;
-    for (int k = 0; k < end; ++k) {
+    const int end = std::min(seen.end, last);
+    for (int k = seen.begin; k < end; ++k) {
       if (dirty[k] == 0) continue;
       const int x = left_ + k;
       if (!runs.empty() && runs.back().y == y && runs.back().end == x) {
@@ -140,7 +177,6 @@ std::vector<ScreenWriter::Run> ScreenWriter::DirtyRuns() {
       }
     }
   }
-  return runs;
 }
 
 }  // namespace torvel

@@ -81,8 +81,8 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   wanted_.assign(cells, ShownCell{});
   known_.assign(cells, 0);
   dirty_.assign(cells, 0);
-  std::vector<char>().swap(dirty_rows_);
-  dirty_rows_.assign(static_cast<std::size_t>(rows_), 0);
+  std::vector<DirtySpan>().swap(dirty_rows_);
+  dirty_rows_.assign(static_cast<std::size_t>(rows_), DirtySpan{});
   any_dirty_ = false;
   pen_ = Pen{};
   cursor_y_ = cursor_x_ = -1;
@@ -148,7 +148,7 @@ void ScreenWriter::Clear(const ShownCell& blank) {
   std::fill(wanted_.begin(), wanted_.end(), blank);
   std::fill(known_.begin(), known_.end(), 1);
   std::fill(dirty_.begin(), dirty_.end(), exact ? 0 : 1);
-  std::fill(dirty_rows_.begin(), dirty_rows_.end(), exact ? 0 : 1);
+  std::fill(dirty_rows_.begin(), dirty_rows_.end(), exact ? DirtySpan{} : DirtySpan{0, cols_});
   any_dirty_ = !exact && !dirty_.empty();
   margin_ = blank;
   margin_known_ = exact;
@@ -162,7 +162,14 @@ void ScreenWriter::Put(int y, int x, const ShownCell& cell) {
   const bool dirty = known_[i] == 0 || !(shown_[i] == cell);
   dirty_[i] = dirty ? 1 : 0;
   if (dirty) {
-    dirty_rows_[static_cast<std::size_t>(y - top_)] = 1;
+    DirtySpan& span = dirty_rows_[static_cast<std::size_t>(y - top_)];
+    const int k = x - left_;
+    if (span.begin >= span.end) {
+      span = {k, k + 1};
+    } else {
+      span.begin = std::min(span.begin, k);
+      span.end = std::max(span.end, k + 1);
+    }
     any_dirty_ = true;
   }
 }
@@ -271,19 +278,24 @@ void ScreenWriter::SendFirst(const std::string& bytes) {
 }
 
 std::string ScreenWriter::Flush() {
+  std::string out;
+  Flush(out);
+  return out;
+}
+
+void ScreenWriter::Flush(std::string& out) {
   if (margin_dirty_) FlushMargins();
   if (any_dirty_) {
     any_dirty_ = false;
-    std::vector<Run> runs = DirtyRuns();
-    if (runs.size() <= kNearestFirstRuns) {
-      WriteScattered(std::move(runs));
+    DirtyRuns(runs_);
+    if (runs_.size() <= kNearestFirstRuns) {
+      WriteScattered(runs_);
     } else {
-      for (const Run& run : runs) WriteRun(run);
+      for (const Run& run : runs_) WriteRun(run);
     }
   }
-  std::string out;
+  out.clear();
   out.swap(out_);
-  return out;
 }
 
 void ScreenWriter::WriteRun(const Run& run) {

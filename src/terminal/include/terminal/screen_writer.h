@@ -48,6 +48,9 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   void SendFirst(const std::string& bytes);
   // The bytes that show every wanted cell.
   std::string Flush();
+  // The same into `out`, whose buffer the writer keeps for the next flush: a writer flushed again
+  // and again into the same string allocates nothing once both have grown.
+  void Flush(std::string& out);
   // The bytes that give the terminal its own colours and attributes back, for handing it over;
   // the pen counts as unknown afterwards.
   std::string Reset();
@@ -78,6 +81,7 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
     std::vector<ShownCell> rows_shown;
     std::vector<char> rows_known;
     std::string bytes;
+    std::vector<std::uint8_t> wanted_bytes;  // the length of each wanted glyph, as sent
     int after_y = -1, after_x = -1;
     Pen after_pen;
   };
@@ -90,8 +94,8 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   void MoveTo(int y, int x);
   std::size_t RewriteCost(int y, int from, int to, std::size_t limit) const override;
   void AppendRewrite(std::string& out, int y, int from, int to) const override;
-  // Forgets which rows held them.
-  std::vector<Run> DirtyRuns();
+  // Into `runs`; forgets which rows held them.
+  void DirtyRuns(std::vector<Run>& runs);
   std::size_t StepCost(int from_y, int from_x, int y, int x) const;
   void After(const Run& run, int& y, int& x) const;
   // The runs each time to the one cheapest to reach; `tour_cost` gets the moves' bytes.
@@ -99,8 +103,10 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   std::size_t TourCost(const std::vector<Run>& runs) const;
   // The start of a flush of `runs`, as a Replay keeps it.
   void Describe(const std::vector<Run>& runs, Replay& start) const;
+  // Whether a flush of `runs` starts now as `replay`'s did, read where it stands.
+  bool StartsAs(const Replay& replay, const std::vector<Run>& runs) const;
   // Writes the runs in the cheapest order found.
-  void WriteScattered(std::vector<Run> runs);
+  void WriteScattered(std::vector<Run>& runs);
   void WriteRun(const Run& run);
   std::string RepeatLast(int n) const;
   void SetLook(const CellLook& look);
@@ -123,9 +129,15 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   std::vector<ShownCell> shown_;
   std::vector<std::uint8_t> shown_bytes_;  // the length of each shown glyph in the locale's bytes
   std::vector<ShownCell> wanted_;
-  std::vector<char> known_;       // whether shown_ is what the terminal really shows
-  std::vector<char> dirty_;       // wanted_ differs from what the terminal shows
-  std::vector<char> dirty_rows_;  // a tracked row that may hold dirty cells
+  std::vector<char> known_;  // whether shown_ is what the terminal really shows
+  std::vector<char> dirty_;  // wanted_ differs from what the terminal shows
+  // Of each tracked row, the columns [begin, end) (from left_) that may hold dirty cells; none
+  // where begin >= end.
+  struct DirtySpan {
+    int begin = 0, end = 0;
+  };
+  std::vector<DirtySpan> dirty_rows_;
+  std::vector<Run> runs_;  // this flush's, kept for its memory
   bool any_dirty_ = false;
   Pen pen_;
   Replay replays_[2];  // the last two scattered flushes
