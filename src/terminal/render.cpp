@@ -2,6 +2,7 @@
 // sent, the margins blank, and the too-small message while the model does not fit.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "terminal/glyphs.h"
 #include "terminal/terminal.h"
@@ -9,18 +10,39 @@
 namespace torvel {
 namespace {
 
-constexpr std::uint32_t kNotShown = 0xFFFFFFFF;
+// Model rows 24 and 25, the ones the layout may leave out.
+constexpr std::uint32_t kDroppableRows = 3u << (kRows - 2);
+
+// The first column from `x` on where the two rows of cells differ, or kColumns.
+int NextDifference(const std::uint16_t* a, const std::uint16_t* b, int x) {
+  // Four cells at a time: a changed row mostly holds only a few changed cells.
+  for (; x + 4 <= kColumns; x += 4) {
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    std::memcpy(&wa, a + x, sizeof wa);
+    std::memcpy(&wb, b + x, sizeof wb);
+    if (wa != wb) break;
+  }
+  while (x < kColumns && a[x] == b[x]) ++x;
+  return x;
+}
 
 }  // namespace
 
+void TerminalBackend::SetColourMode(ColourMode mode) {
+  colour_mode_ = mode;
+  for (std::size_t a = 0; a < looks_.size(); ++a)
+    looks_[a] = LookOf(static_cast<std::uint8_t>(a), mode);
+}
+
 ShownCell TerminalBackend::Blank() const {
   ShownCell blank;
-  blank.look = LookOf(0x07, colour_mode_);
+  blank.look = looks_[0x07];
   return blank;
 }
 
 ShownCell TerminalBackend::CellFor(std::uint16_t cell) const {
-  const CellLook look = LookOf(static_cast<std::uint8_t>(cell >> 8), colour_mode_);
+  const CellLook& look = looks_[cell >> 8];
   const Glyph& glyph = glyphs_[look.hidden ? ' ' : (cell & 0xFF)];
   ShownCell shown;
   shown.ch = glyph.ch;
@@ -44,7 +66,9 @@ bool TerminalBackend::ModelIsBlank() const {
 
 void TerminalBackend::Render() {
   blank_held_ = false;
-  for (;;) {
+  // The layout follows the size and the last two rows only; each new size repaints.
+  for (bool planned = !repaint_ && !shown_.empty() && (changed_rows_ & kDroppableRows) == 0;
+       !planned;) {
     const Layout layout = PlanLayout(model_, lines_, columns_);
     if (layout.fits) {
       if (!(layout == layout_)) {
@@ -57,27 +81,30 @@ void TerminalBackend::Render() {
     WaitForLargerTerminal();
   }
   const int shown_rows = layout_.dropped_row != 0 ? kRows - 1 : kRows;
+  bool every_cell = false;
   if (repaint_ || shown_.empty()) {
     // A clear first: the terminal may show anything after a resize or a resume.
     repaint_ = false;
     PutMargins(shown_rows);
     writer_.Clear(Blank());
-    shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), kNotShown);
+    shown_.assign(static_cast<std::size_t>(shown_rows * kColumns), 0);
     changed_rows_ = (1u << kRows) - 1;
+    every_cell = true;
   }
   for (int y = 0; y < shown_rows; ++y) {
     const int row = layout_.dropped_row != 0 && y + 1 >= layout_.dropped_row ? y + 2 : y + 1;
     if ((changed_rows_ & (1u << (row - 1))) == 0) continue;
-    for (int x = 0; x < kColumns; ++x) {
-      const std::uint16_t cell = model_[static_cast<std::size_t>((row - 1) * kColumns + x)];
-      auto& shown = shown_[static_cast<std::size_t>(y * kColumns + x)];
-      if (shown == cell) continue;
-      shown = cell;
-      writer_.Put(layout_.top + y, layout_.left + x, CellFor(cell));
+    const std::uint16_t* cells = model_.data() + static_cast<std::size_t>((row - 1) * kColumns);
+    std::uint16_t* shown = shown_.data() + static_cast<std::size_t>(y * kColumns);
+    for (int x = every_cell ? 0 : NextDifference(cells, shown, 0); x < kColumns;
+         x = every_cell ? x + 1 : NextDifference(cells, shown, x + 1)) {
+      shown[x] = cells[x];
+      writer_.Put(layout_.top + y, layout_.left + x, CellFor(cells[x]));
     }
   }
   changed_rows_ = 0;
-  Send(writer_.Flush());
+  writer_.Flush(sending_);
+  Send(sending_);
 }
 
 void TerminalBackend::ShowTooSmall(const Layout& layout) {

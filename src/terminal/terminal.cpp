@@ -99,6 +99,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
       mouse_(options.mouse),
       decoder_(utf8),
       writer_(TermStrings{}) {
+  SetColourMode(colour_mode_);
   set_term(static_cast<SCREEN*>(screen_));
   cbreak();
   noecho();
@@ -139,7 +140,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
   signals_->SetTaken(true);
   if (mouse_) Send(std::string(kMouseOn));
   terminal_colours_ = TerminalColours(options.terminal_palette);
-  colour_mode_ = terminal_colours_;
+  SetColourMode(terminal_colours_);
   decoder_.SetEscapeKeys(EscapeKeyScans());
   const auto glyphs = TerminalGlyphs();
   glyphs_.assign(glyphs.begin(), glyphs.end());
@@ -219,7 +220,7 @@ std::int64_t TerminalBackend::NowMs() {
 }
 
 void TerminalBackend::SetMonochrome(bool monochrome) {
-  colour_mode_ = monochrome ? ColourMode::kMono : terminal_colours_;
+  SetColourMode(monochrome ? ColourMode::kMono : terminal_colours_);
   repaint_ = true;
 }
 

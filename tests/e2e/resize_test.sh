@@ -80,6 +80,18 @@ keys C-c
 wait_exit >/dev/null
 cleanup
 
+# The row left out follows the picture without a resize: at 80x24 the menu leaves out its blank
+# row 25, the game screen after it its row 24, so that the scores show.
+start 80 24 -- --mute --seed 3
+wait_for "$MENU"
+keys 1
+wait_for "Kies een kaart" 5
+wait_screen "$(sed -n '1,16p;22,23p;25p' "$TMP/game25")" shown_at_24 \
+  "rows 1-23 and 25 of the game screen at 80x24 after the menu"
+keys C-c
+wait_exit >/dev/null
+cleanup
+
 # Resizes in the middle of a match, while it pauses and animates: the program goes on and
 # still ends cleanly.
 start 80 25 -- --mute --seed 3

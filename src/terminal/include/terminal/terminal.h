@@ -94,6 +94,8 @@ class TerminalBackend : public Backend {
   void ShowTooSmall(const Layout& layout);
   void WaitForLargerTerminal();
   ShownCell CellFor(std::uint16_t cell) const;
+  // Shows the colours in `mode` from now on.
+  void SetColourMode(ColourMode mode);
   // Light grey on black (the terminal's own colours in monochrome), the colour of every cell
   // the model does not cover.
   ShownCell Blank() const;
@@ -123,8 +125,9 @@ class TerminalBackend : public Backend {
   ScreenCells model_{};
   const Screen* model_of_ = nullptr;                 // the screen model_ follows
   std::array<std::uint64_t, kRows> row_versions_{};  // its rows' versions model_ holds
-  std::uint32_t changed_rows_ = 0;    // bit r - 1: model row r may differ from what was drawn
-  std::vector<std::uint32_t> shown_;  // the model cell drawn at each shown position
+  std::uint32_t changed_rows_ = 0;     // bit r - 1: model row r may differ from what was drawn
+  std::vector<std::uint16_t> shown_;   // the model cell drawn at each shown position
+  std::array<CellLook, 256> looks_{};  // each attribute's look in colour_mode_
   Layout layout_;
   int lines_ = 0;  // the terminal's size, as the terminal itself reports it
   int columns_ = 0;
@@ -134,6 +137,7 @@ class TerminalBackend : public Backend {
   bool blank_held_ = false;
   bool has_model_ = false;
   ScreenWriter writer_;
+  std::string sending_;           // the flush being sent, its buffer kept for the next
   ResetStrings emergency_reset_;  // what gives the terminal back in an emergency, but its margins
   std::uint64_t version_ = ~std::uint64_t{0};
   bool input_idle_ = false;  // the last wait for input ended with none come
