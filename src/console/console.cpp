@@ -8,7 +8,9 @@
 
 namespace torvel {
 
-Console::Console(HeadlessBackend& headless) : Console(headless, headless) {}
+Console::Console(HeadlessBackend& headless) : Console(headless, headless) {
+  headless_ = &headless;
+}
 
 void Console::Print(std::string_view text) {
   Utf8ToCp437(text, codes_);

@@ -9,14 +9,13 @@
 
 #include "console/backend.h"
 #include "console/clock.h"
+#include "console/headless.h"
 #include "console/keys.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
 namespace torvel {
-
-class HeadlessBackend;
 
 class Console {
  public:
@@ -86,7 +85,13 @@ class Console {
   // one length that is known only when the program runs (a pace): counted once for them all.
   void PauseForTicks(int changes) {
     if (sound_begun_) {
-      backend_.Pause(screen_, changes);
+      // The headless back end's pause is final: called here without the table, it is the
+      // same call, made inline at every pause of the engine's flashes and moves.
+      if (headless_ != nullptr) {
+        headless_->PauseHere(screen_, changes);
+      } else {
+        backend_.Pause(screen_, changes);
+      }
       return;
     }
     // The first screen may come with a pause: Present begins the sound once it is shown.
@@ -132,7 +137,8 @@ class Console {
  private:
   Backend& backend_;
   ToneSink& tones_;
-  bool sound_begun_ = false;  // the tone sink has been told the first screen is up
+  HeadlessBackend* headless_ = nullptr;  // the back end again, when it is the headless one
+  bool sound_begun_ = false;             // the tone sink has been told the first screen is up
   Screen screen_;
   torvel::Random random_;
   std::string codes_;  // Print's conversion buffer, kept to spare an allocation per call

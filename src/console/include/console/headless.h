@@ -84,10 +84,12 @@ class HeadlessBackend : public Backend, public ToneSink {
     elapsed_ms_ += MsUntilTickChanges(now, changes);
     ReleaseTimed();
   }
+  // Final, so that the console may make the same call without the table (PauseHere).
+  void Pause(const Screen& screen, int changes) final { PauseHere(screen, changes); }
   // No call but Present's made through the table, and the clock read after it. Unless Present
   // moved the clock, the pause ends where the reading at its start says: the tick `changes`
   // changes on, as MsUntilTickChanges finds it.
-  void Pause(const Screen& screen, int changes) override {
+  void PauseHere(const Screen& screen, int changes) {
     const std::int64_t elapsed = elapsed_ms_;
     Present(screen);
     if (elapsed_ms_ != elapsed || changes <= 0) [[unlikely]] {
