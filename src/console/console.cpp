@@ -38,7 +38,7 @@ void Console::Present() {
 
 void Console::WaitForKeyOrTicks(int changes) {
   Present();
-  const std::int64_t ms = MsUntilTickChanges(backend_.NowMs(), std::max(changes, 1));
+  const std::int64_t ms = MsUntilTickChanges(NowMs(), std::max(changes, 1));
   backend_.Wait(static_cast<int>(ms), WaitKind::kKey);
 }
 

@@ -65,10 +65,6 @@ Key HeadlessBackend::PollKey() {
   return key;
 }
 
-std::int64_t HeadlessBackend::NowMs() {
-  return DayNowMs();
-}
-
 void HeadlessBackend::Wait(int ms, WaitKind kind) {
   if (kind == WaitKind::kKey && player && KeysLeft() == 0) {
     ++player_asked_;

@@ -114,7 +114,7 @@ class Console {
   }
   // Seconds since midnight, in whole clock ticks.
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
-  std::int64_t Ticks() { return TicksAt(backend_.NowMs()); }
+  std::int64_t Ticks() { return TicksAt(NowMs()); }
   int RandomInt(int n) { return random_.NextInt(n); }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
 
@@ -135,6 +135,9 @@ class Console {
   void ForgetChangedBlocks() { screen_.ForgetChangedBlocks(); }
 
  private:
+  // The back end's clock; the headless one's read inline (its NowMs is final).
+  std::int64_t NowMs() { return headless_ != nullptr ? headless_->NowMs() : backend_.NowMs(); }
+
   Backend& backend_;
   ToneSink& tones_;
   HeadlessBackend* headless_ = nullptr;  // the back end again, when it is the headless one

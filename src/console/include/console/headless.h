@@ -70,7 +70,8 @@ class HeadlessBackend : public Backend, public ToneSink {
 
   void Present(const Screen&) override {}
   Key PollKey() override;
-  std::int64_t NowMs() override;
+  // Final, as Pause is: the console reads the virtual clock without the table.
+  std::int64_t NowMs() final { return DayNowMs(); }
   void Wait(int ms, WaitKind kind) override;
   // Jumps the virtual clock to the pause's last tick change: nothing happens in between but keys
   // coming due, which are then all waiting, as after a pause stepped tick by tick.
