@@ -75,11 +75,10 @@ void ComputerTurn(Game& g) {
 void ComputerTurn(Game& g, Strategy& level) {
   auto& s = g.s;
   s.BoughtThisTurn = s.PotSuit(1) == 0 ? 1 : 0;
-  const auto random_int = SharedRandom(g);
   for (;;) {
     int i = 0;
     g.con.PauseWhile(kPassSeconds * ComputerPace(g),
-                     [&] { i = level.ChooseCard(ComputerView(s), random_int); });
+                     [&] { i = level.ChooseCardWith(ComputerView(s), g.con.Generator()); });
     if (i > 0) {
       TORVEL_ASSERT(MayBeLaid(s, s.HandSuit(COMPUTER, i), s.HandRank(COMPUTER, i)));
       PlayComputerCard(g, i, level);

@@ -47,7 +47,8 @@ int ExtraTurnCard(const TableView& v) {
 }
 
 // Random picks keep the play from being read off the hand order.
-int RandomOrdinaryCard(const TableView& v, const std::function<int(int)>& random_int) {
+template <typename Draw>
+int RandomOrdinaryCard(const TableView& v, const Draw& random_int) {
   for (int pick = 0; pick < kRandomPicks; ++pick) {
     const int i = random_int(v.count);
     const Card c = v.At(i);
@@ -73,11 +74,27 @@ bool InSet(const CardSet& set, Card c) {
   return (set.bits >> CardIdOf(c.suit, c.rank) & 1U) != 0;
 }
 
+// NormalCard with any draw from 1 to n: a std::function, or the shared generator called
+// directly.
+template <typename Draw>
+int NormalCardDrawing(const TableView& v, const Draw& random_int) {
+  if (v.penalty > 0) return PenaltyAnswer(v);
+  int i = LastCardAttack(v);
+  if (i == 0) i = ExtraTurnCard(v);
+  if (i == 0) i = RandomOrdinaryCard(v, random_int);
+  if (i == 0) i = FirstFittingCard(v);
+  if (i == 0) i = JackOrJoker(v);
+  return i;
+}
+
 // The computer as it always played.
 class NormalStrategy final : public Strategy {
  public:
   int ChooseCard(const TableView& v, const std::function<int(int)>& random_int) override {
     return NormalCard(v, random_int);
+  }
+  int ChooseCardWith(const TableView& v, Random& shared) override {
+    return NormalCardDrawing(v, [&shared](int n) { return shared.NextInt(n); });
   }
   int ChooseSuit(const TableView& v, const std::function<int(int)>& random_int) override {
     return NormalSuit(v, random_int);
@@ -191,13 +208,7 @@ TableView SeatView(const GameState& s, int seat, bool bought) {
 }
 
 int NormalCard(const TableView& v, const std::function<int(int)>& random_int) {
-  if (v.penalty > 0) return PenaltyAnswer(v);
-  int i = LastCardAttack(v);
-  if (i == 0) i = ExtraTurnCard(v);
-  if (i == 0) i = RandomOrdinaryCard(v, random_int);
-  if (i == 0) i = FirstFittingCard(v);
-  if (i == 0) i = JackOrJoker(v);
-  return i;
+  return NormalCardDrawing(v, random_int);
 }
 
 // The suit held most, the lower one on a tie; the random default, drawn in every case, stands

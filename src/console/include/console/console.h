@@ -116,6 +116,8 @@ class Console {
   double Seconds() { return static_cast<double>(Ticks()) * kSecondsPerTick; }
   std::int64_t Ticks() { return TicksAt(NowMs()); }
   int RandomInt(int n) { return random_.NextInt(n); }
+  // The generator RandomInt draws from, for a caller that draws from it again and again.
+  Random& Generator() { return random_; }
   void Randomize(std::uint64_t seed) { random_.Seed(seed); }
 
   // The idle step of a key loop whose poll found nothing, on a screen that changes again only

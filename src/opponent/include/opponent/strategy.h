@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "console/random.h"
 #include "display/game.h"
 #include "record/cards.h"
 #include "record/game_state.h"
@@ -61,6 +62,11 @@ class Strategy {
   // would do (take the penalty, buy a card, or pass). Only a card that may be laid. Called
   // during the pause that begins the pass; `random_int` is the program's shared generator.
   virtual int ChooseCard(const TableView& v, const std::function<int(int)>& random_int) = 0;
+  // ChooseCard with the shared generator itself, from which random_int draws; a level that
+  // draws on it pass after pass (the normal level) draws without a std::function's call.
+  virtual int ChooseCardWith(const TableView& v, Random& shared) {
+    return ChooseCard(v, [&shared](int n) { return shared.NextInt(n); });
+  }
   // The suit to name after the jack just laid, for the hand the view shows without it.
   virtual int ChooseSuit(const TableView& v, const std::function<int(int)>& random_int) = 0;
   // A public event of the round.
