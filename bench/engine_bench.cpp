@@ -31,9 +31,9 @@ bool RowHas(const Screen& screen, int row, std::string_view text) {
   return std::string_view(codes.data(), codes.size()).find(text) != std::string_view::npos;
 }
 
-// A text the player looks for on one row, and the column where he last saw it: he looks there
-// first, as a reader's eye goes to where the prompt stood, four cells at a glance, and reads the
-// whole row only when it is not there.
+// A text the player looks for on one row, and the columns where he last saw it: he looks there
+// first, as a reader's eye goes to where the prompt stood (the move's three prompts stand at
+// three places), four cells at a glance, and reads the whole row only when it is not there.
 class Glance {
  public:
   Glance(int row, std::string_view text) : row_(row), text_(text) {
@@ -49,19 +49,30 @@ class Glance {
 
   bool Sees(const Screen& screen) {
     const auto* cells = screen.Cells().data() + (row_ - 1) * kColumns;
-    // Whole words are read: the glance needs the last one inside the screen.
-    const bool whole =
-        (row_ - 1) * kColumns + column_ + static_cast<int>(word_count_) * 4 <= kCells;
-    if (column_ >= 0 && whole && At(cells + column_)) return true;
+    for (int k = 0; k < seen_; ++k) {
+      if (At(cells + columns_[static_cast<std::size_t>(k)])) return true;
+    }
+    return Read(cells);
+  }
+
+ private:
+  // The whole row read for the text; out of line, so that the glances above stay a short path.
+  [[gnu::noinline]] bool Read(const std::uint16_t* cells) {
     std::array<char, kColumns> codes;
     for (int c = 0; c < kColumns; ++c) codes[c] = static_cast<char>(cells[c]);
     const std::size_t at = std::string_view(codes.data(), codes.size()).find(text_);
     if (at == std::string_view::npos) return false;
-    column_ = static_cast<int>(at);
+    // Whole words are read at a glance: a place is kept only where the last one is inside the
+    // screen.
+    const int column = static_cast<int>(at);
+    if ((row_ - 1) * kColumns + column + static_cast<int>(word_count_) * 4 <= kCells) {
+      columns_[static_cast<std::size_t>(next_)] = column;
+      next_ = (next_ + 1) % static_cast<int>(columns_.size());
+      if (seen_ < static_cast<int>(columns_.size())) ++seen_;
+    }
     return true;
   }
 
- private:
   struct Word {
     std::uint64_t code = 0;
     std::uint64_t mask = 0;
@@ -80,7 +91,9 @@ class Glance {
   std::string_view text_;
   std::array<Word, (kColumns + 3) / 4> words_{};
   std::size_t word_count_ = 0;
-  int column_ = -1;  // 0-based; -1 until the text is first seen
+  std::array<int, 4> columns_{};  // 0-based places where the text was seen, the latest four
+  int seen_ = 0;                  // how many of them hold a place
+  int next_ = 0;                  // the one a new place takes
 };
 
 // Plays whole rounds: the first card that may be laid, else the space bar; Enter in the suit
