@@ -138,7 +138,8 @@ TerminalBackend::TerminalBackend(std::unique_ptr<SignalGuard> signals, void* scr
       writer_.Reset(),     Capability("rmkx"),  std::string()};
   TakeNewSize();
   signals_->SetTaken(true);
-  if (mouse_) Send(std::string(kMouseOn));
+  // Asked for with the first picture, in its write.
+  if (mouse_) unsent_ = kMouseOn;
   terminal_colours_ = TerminalColours(options.terminal_palette);
   SetColourMode(terminal_colours_);
   decoder_.SetEscapeKeys(EscapeKeyScans());
@@ -225,6 +226,12 @@ void TerminalBackend::SetMonochrome(bool monochrome) {
 }
 
 void TerminalBackend::Send(const std::string& bytes) {
+  if (!unsent_.empty()) {
+    std::string all = std::move(unsent_);
+    unsent_.clear();
+    Send(all += bytes);
+    return;
+  }
   std::size_t done = 0;
   std::int64_t give_up = -1;
   bool wait_first = false;
@@ -278,6 +285,9 @@ void TerminalBackend::TakeBack() {
 }
 
 void TerminalBackend::ReadInput(int wait_ms, bool keep) {
+  // No wait before what is owed to the terminal has gone out; a look that does not wait may
+  // come first.
+  if (!unsent_.empty() && wait_ms != 0) Send({});
   input_idle_ = false;
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->WakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, wait_ms);

@@ -101,6 +101,8 @@ class TerminalBackend : public Backend {
   ShownCell Blank() const;
   // Puts every cell outside the model's place in the blank colour.
   void PutMargins(int shown_rows);
+  // Writes `bytes` after what is still unsent; once an exit is under way, a terminal that takes
+  // nothing gets a short while only.
   void Send(const std::string& bytes);
   // Waits up to `wait_ms` (< 0: without limit) for input or a signal and feeds what standard
   // input holds to the decoder, or drops it unless `keep`. Throws TerminalExit when the
@@ -141,6 +143,7 @@ class TerminalBackend : public Backend {
   ResetStrings emergency_reset_;  // what gives the terminal back in an emergency, but its margins
   std::uint64_t version_ = ~std::uint64_t{0};
   bool input_idle_ = false;  // the last wait for input ended with none come
+  std::string unsent_;       // what goes out in front of the next write
   std::chrono::steady_clock::time_point start_;
   std::int64_t start_day_ms_ = 0;
 };
