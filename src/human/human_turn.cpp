@@ -34,9 +34,6 @@ void DrawSelectedFace(Game& g) {
   DrawCardFace(g, g.s.HandSuit(HUMAN, i), g.s.HandRank(HUMAN, i));
 }
 
-// The prompt's place is wiped this wide, which covers the longest of them.
-constexpr int kPromptEraserColumns = 50;
-
 std::string_view PromptFor(int space_action) {
   switch (space_action) {
     case kTakePenalty:

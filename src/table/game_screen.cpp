@@ -78,6 +78,11 @@ void ErasePrompt(Game& g, int columns) {
   TORVEL_ASSERT(columns >= 0 && columns <= kTableColumns);
   const int count = std::clamp(columns, 0, kTableColumns);
   SetScheme(g, 2);
+  if (count == kPromptEraserColumns) {
+    LocateHidden(g, kPromptRow, kPromptCentre - count / 2);
+    g.con.PrintRepeatedHere<kPromptEraserColumns>(static_cast<std::uint8_t>(kEdge.codes[0]));
+    return;
+  }
   PrintCodesAt(g, kPromptRow, kPromptCentre - count / 2,
                kEdge.view().substr(0, static_cast<std::size_t>(count)));
 }

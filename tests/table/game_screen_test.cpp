@@ -143,6 +143,15 @@ TEST(ShowPrompt, CentredOnColumnFortyAndErasedBackToTheEdge) {
       ShowPrompt(t.game, c.eraser);
       EXPECT_EQ(t.Text(23, 1, 80), " " + kBottomEdge + " ") << c.text;
       ExpectAttrs(t, 23, 2, 79, table, "bottom edge");
+      // ErasePrompt of the eraser's width does the same, and leaves the cursor as it does.
+      const int width = static_cast<int>(Utf8ToCp437(c.eraser).size());
+      ShowPrompt(t.game, c.text);
+      t.con.SetColor(0, 0);
+      ErasePrompt(t.game, width);
+      EXPECT_EQ(t.Text(23, 1, 80), " " + kBottomEdge + " ") << c.text;
+      ExpectAttrs(t, 23, 2, 79, table, "bottom edge");
+      EXPECT_EQ(t.con.CursorRow(), 23);
+      EXPECT_EQ(t.con.CursorColumn(), 40 - width / 2 + width) << c.text;
     }
   }
 }

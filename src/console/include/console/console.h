@@ -58,6 +58,12 @@ class Console {
   void BlankAreaHere() {
     screen_.FillAreaHere<Down, Across, Width, Height>(MakeCell(' ', screen_.Attribute()));
   }
+  // `Width` copies of `code` in the current colours at the cursor, which then stands right of
+  // them (in column 80 at most): as PrintCodes writes them where they fit the row.
+  template <int Width>
+  void PrintRepeatedHere(std::uint8_t code) {
+    screen_.FillAreaHere<0, Width, Width, 1>(MakeCell(code, screen_.Attribute()));
+  }
   // One CP437 code, such as a suit symbol.
   void PrintCode(std::uint8_t code);
   void PrintLine(std::string_view text = {});

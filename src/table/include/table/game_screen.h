@@ -20,6 +20,9 @@ void ShowPrompt(Game& g, std::string_view text);
 void ShowPromptCodes(Game& g, std::string_view codes);
 // The table's bottom edge back under a prompt `columns` wide: ShowPrompt of that many "─".
 void ErasePrompt(Game& g, int columns);
+// How wide the turn wipes its prompts' place, which covers the longest of them: erased at every
+// key, so ErasePrompt writes that width as one run.
+inline constexpr int kPromptEraserColumns = 50;
 // The cells ShowPrompt covers with `text`.
 CellArea PromptArea(std::string_view text);
 
