@@ -67,8 +67,10 @@ bool ScreenWriter::StartsAs(const Replay& replay, const std::vector<Run>& runs) 
 }
 
 void ScreenWriter::WriteScattered(std::vector<Run>& runs) {
-  for (const Replay& replay : replays_) {
+  for (const int slot : {last_replayed_ ^ 1, last_replayed_}) {
+    const Replay& replay = replays_[slot];
     if (!StartsAs(replay, runs)) continue;
+    last_replayed_ = slot;
     out_ += replay.bytes;
     std::size_t k = 0;
     for (const Run& run : runs) {
@@ -106,6 +108,7 @@ void ScreenWriter::WriteScattered(std::vector<Run>& runs) {
   spare.after_pen = pen_;
   spare.valid = true;
   std::swap(replays_[next_replay_], spare);
+  last_replayed_ = next_replay_;
   next_replay_ ^= 1;
 }
 

@@ -90,15 +90,6 @@ void ScreenWriter::Track(int top, int left, int rows, int columns) {
   replays_[0].valid = replays_[1].valid = false;
 }
 
-std::size_t ScreenWriter::Index(int y, int x) const {
-  return static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(cols_) +
-         static_cast<std::size_t>(x - left_);
-}
-
-bool ScreenWriter::Tracked(int y, int x) const {
-  return y >= top_ && y < top_ + rows_ && x >= left_ && x < left_ + cols_;
-}
-
 void ScreenWriter::SetMargins(const ShownCell& blank) {
   if (margin_known_ && margin_ == blank) return;
   margin_ = blank;

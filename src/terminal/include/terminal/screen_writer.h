@@ -88,8 +88,14 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   // Up to this many runs may be reordered (the search is quadratic in their number).
   static constexpr std::size_t kNearestFirstRuns = 24;
 
-  std::size_t Index(int y, int x) const;
-  bool Tracked(int y, int x) const;
+  // Inline: every changed cell and every replayed one passes through both.
+  std::size_t Index(int y, int x) const {
+    return static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(cols_) +
+           static_cast<std::size_t>(x - left_);
+  }
+  bool Tracked(int y, int x) const {
+    return y >= top_ && y < top_ + rows_ && x >= left_ && x < left_ + cols_;
+  }
   void FlushMargins();
   void MoveTo(int y, int x);
   std::size_t RewriteCost(int y, int from, int to, std::size_t limit) const override;
@@ -140,8 +146,9 @@ class ScreenWriter final : private MotionPlanner::Rewrite {
   std::vector<Run> runs_;  // this flush's, kept for its memory
   bool any_dirty_ = false;
   Pen pen_;
-  Replay replays_[2];  // the last two scattered flushes
-  Replay scratch_;     // the start of this one, kept when it is planned anew
+  Replay replays_[2];      // the last two scattered flushes
+  int last_replayed_ = 0;  // the one sent last: a blink's next phase is the other
+  Replay scratch_;         // the start of this one, kept when it is planned anew
   int next_replay_ = 0;
   int cursor_y_ = -1;  // -1: the cursor's place is unknown
   int cursor_x_ = -1;
