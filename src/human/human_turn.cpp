@@ -34,14 +34,33 @@ void DrawSelectedFace(Game& g) {
   DrawCardFace(g, g.s.HandSuit(HUMAN, i), g.s.HandRank(HUMAN, i));
 }
 
+// The turn's prompts, one for each thing the space bar does.
+constexpr char kTakePrompt[] = " Kies een kaart ([Spatie] = Kaarten pakken) ";
+constexpr char kBuyPrompt[] = " Kies een kaart ([Spatie] = Kaart kopen) ";
+constexpr char kPassPrompt[] = " Kies een kaart ([Spatie] = Geen kaart opgooien) ";
+
 std::string_view PromptFor(int space_action) {
   switch (space_action) {
     case kTakePenalty:
-      return " Kies een kaart ([Spatie] = Kaarten pakken) ";
+      return kTakePrompt;
     case kBuy:
-      return " Kies een kaart ([Spatie] = Kaart kopen) ";
+      return kBuyPrompt;
     default:
-      return " Kies een kaart ([Spatie] = Geen kaart opgooien) ";
+      return kPassPrompt;
+  }
+}
+
+// Shows PromptFor(space_action), each prompt as the constant it is.
+void ShowTurnPrompt(Game& g, int space_action) {
+  switch (space_action) {
+    case kTakePenalty:
+      ShowPromptCodes(g, kTakePrompt);
+      return;
+    case kBuy:
+      ShowPromptCodes(g, kBuyPrompt);
+      return;
+    default:
+      ShowPromptCodes(g, kPassPrompt);
   }
 }
 
@@ -180,7 +199,7 @@ HumanStep HumanTurn(Game& g, double& blink_time) {
     DrainKeys(g);
     if (g.s.AbortFlag == 1) return HumanStep::kAbort;
     // The prompts are plain ASCII, the same in CP437.
-    ShowPromptCodes(g, PromptFor(g.s.SpaceAction));
+    ShowTurnPrompt(g, g.s.SpaceAction);
     const MouseAction read = BlinkUntilKey(g, blink_time);
     ErasePrompt(g, kPromptEraserColumns);
     // A click on a card or an arrow first makes its slot the selected one.

@@ -69,11 +69,6 @@ void ShowPrompt(Game& g, std::string_view text) {
   PrintAt(g, kPromptRow, PromptArea(text).left, text);
 }
 
-void ShowPromptCodes(Game& g, std::string_view codes) {
-  SetScheme(g, 2);
-  PrintCodesAt(g, kPromptRow, kPromptCentre - static_cast<int>(codes.size()) / 2, codes);
-}
-
 void ErasePrompt(Game& g, int columns) {
   TORVEL_ASSERT(columns >= 0 && columns <= kTableColumns);
   const int count = std::clamp(columns, 0, kTableColumns);

@@ -7,6 +7,7 @@
 
 #include "console/text.h"
 #include "support/game_fixture.h"
+#include "support/screen_diff.h"
 #include "table/card_art.h"
 
 namespace torvel {
@@ -14,6 +15,7 @@ namespace {
 
 using testing::Attr;
 using testing::HeadlessGame;
+using testing::SameScreen;
 
 const std::string kTopEdge = "┌" + Repeat("─", 76) + "┐";
 const std::string kSide = "│" + Repeat(" ", 76) + "│";
@@ -112,6 +114,24 @@ TEST(ClearTable, EmptiesTheTableAndLeavesTheRestAlone) {
     }
   }
   EXPECT_EQ(t.Text(25, 7, 12), "SPELER :   3");
+}
+
+// A literal of codes lands where ShowPrompt puts the same text, odd length or even, with the
+// same colours and cursor.
+TEST(ShowPromptCodes, ALiteralLandsWhereShowPromptPutsIt) {
+  const auto same = [](const auto& literal) {
+    HeadlessGame codes;
+    HeadlessGame text;
+    DrawGameScreen(codes.game);
+    DrawGameScreen(text.game);
+    ShowPromptCodes(codes.game, literal);
+    ShowPrompt(text.game, literal);
+    EXPECT_TRUE(SameScreen(codes.con.screen().Cells(), text.con.screen().Cells())) << literal;
+    EXPECT_EQ(codes.con.CursorColumn(), text.con.CursorColumn()) << literal;
+    EXPECT_EQ(codes.con.screen().Attribute(), text.con.screen().Attribute()) << literal;
+  };
+  same(" Kies een kaart ([Spatie] = Kaarten pakken) ");
+  same(" Kies een kaart ([Spatie] = Kaart kopen) ");
 }
 
 TEST(ShowPrompt, CentredOnColumnFortyAndErasedBackToTheEdge) {
