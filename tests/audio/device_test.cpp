@@ -24,6 +24,16 @@
 #include "audio/outlets.h"
 #include "audio/wave.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The opening that AlsaTest gives up cancels its thread inside the library. AddressSanitizer does
+// not see the frames that the cancel unwinds go, and when it takes the thread down it reports an
+// overflow of one of them that is not there (optimised builds). With every frame kept apart, as
+// its check of use after return keeps them, there is none; the check itself comes with it.
+extern "C" const char* __asan_default_options() {
+  return "detect_stack_use_after_return=1";
+}
+#endif
+
 namespace torvel {
 namespace {
 
