@@ -117,8 +117,7 @@ int MostHeldSuit(const Hand& h) {
   return best;
 }
 
-// The chance that 25 uniform picks from a hand of n cards all miss its m wanted ones, worked out
-// when the program is built rather than at every start, which waits for it.
+// The chance that 25 uniform picks from n cards all miss m wanted ones, made by the compiler.
 struct MissTable {
   std::array<std::array<float, 55>, 55> miss{};
   constexpr MissTable() {
