@@ -117,10 +117,10 @@ int MostHeldSuit(const Hand& h) {
   return best;
 }
 
-// The chance that 25 uniform picks from n cards all miss m wanted ones, made by the compiler.
+// The chance that 25 uniform picks from a hand of n cards all miss its m wanted ones.
 struct MissTable {
   std::array<std::array<float, 55>, 55> miss{};
-  constexpr MissTable() {
+  MissTable() {
     for (int n = 1; n <= 54; ++n) {
       for (int m = 0; m <= n; ++m) {
         double q = 1.0 - static_cast<double>(m) / n;
@@ -131,7 +131,12 @@ struct MissTable {
     }
   }
 };
-constexpr MissTable kMiss;
+// Made when the hard level first plays, not at every start nor by the compiler: its 12 kB of
+// floats would weigh on the page that is sent.
+const MissTable& Miss() {
+  static const MissTable table;
+  return table;
+}
 
 struct Lay {
   int card = -1;  // -1: none
@@ -167,7 +172,8 @@ Lay NormalLay(const Sim& s, int p, Random& rng) {
   const std::uint64_t ordinary = h.bits & fit & ~kJacks;
   if (ordinary != 0) {
     const int m = std::popcount(ordinary);
-    const float miss = kMiss.miss[static_cast<std::size_t>(h.Count())][static_cast<std::size_t>(m)];
+    const float miss =
+        Miss().miss[static_cast<std::size_t>(h.Count())][static_cast<std::size_t>(m)];
     if (rng.Next() >= miss) return {NthBit(ordinary, rng.NextInt(m) - 1), 0};
   }
   if (s.active == Sim::kJokerSuit) {
