@@ -31,7 +31,7 @@ constexpr std::array<std::uint32_t, kSlots + 1> kSlotBlocks = [] {
   std::array<std::uint32_t, kSlots + 1> blocks{};
   for (int slot = 1; slot <= kSlots; ++slot) {
     blocks[static_cast<std::size_t>(slot)] =
-        Screen::BlockMask(SlotColumn(slot), SlotColumn(slot) + kCardColumns - 1);
+        BlocksOfColumns(SlotColumn(slot), SlotColumn(slot) + kCardColumns - 1);
   }
   return blocks;
 }();

@@ -146,7 +146,7 @@ TEST_F(ScreenTest, APictureMarksOnlyTheRowsAndBlocksItChanged) {
         EXPECT_EQ(con.screen().RowVersion(row) != versions[row - 1], changed)
             << column << " " << differing << " row " << row;
         EXPECT_EQ(con.screen().ChangedBlocks(row),
-                  changed ? Screen::BlockMask(column, column + 6) : 0u)
+                  changed ? BlocksOfColumns(column, column + 6) : 0u)
             << column << " " << differing << " row " << row;
       }
       con.DrawPicture(3, column, picture);

@@ -55,8 +55,8 @@ struct CellPicture {
   std::array<std::uint16_t, static_cast<std::size_t>(Width* Height)> cells{};
 };
 
-// The blocks (of kBlockColumns columns each) that columns `first` to `last` of a row touch: bit k
-// for columns 4k + 1 to 4k + 4.
+// The blocks (of kBlockColumns columns each) that columns `first` to `last` of a row touch, as
+// Screen::ChangedBlocks gives them: bit k for columns 4k + 1 to 4k + 4.
 constexpr std::uint32_t BlocksOfColumns(int first, int last) {
   // Columns count from 1: unsigned, the divisions are shifts.
   return (2u << (static_cast<unsigned>(last - 1) / kBlockColumns)) -
@@ -167,10 +167,6 @@ class Screen {
   }
   // For the place notes alone, when they are sealed: no block has changed from now on.
   void ForgetChangedBlocks() { changed_blocks_.fill(0); }
-  // The blocks that columns `first` to `last` of a row touch, as ChangedBlocks gives them.
-  static constexpr std::uint32_t BlockMask(int first, int last) {
-    return BlocksOfColumns(first, last);
-  }
 
   // One row as UTF-8 text, for tests and diagnostics.
   std::string RowText(int row) const;
@@ -316,7 +312,7 @@ class Screen {
   }
   // Marks the blocks of row `row` that columns `first` to `last` touch as changed.
   TORVEL_NO_COVERAGE void BlocksChanged(int row, int first, int last) {
-    changed_blocks_[static_cast<std::size_t>(row - 1)] |= BlockMask(first, last);
+    changed_blocks_[static_cast<std::size_t>(row - 1)] |= BlocksOfColumns(first, last);
   }
   void PutWrapping(std::string_view codes);
   void ScrollUp();

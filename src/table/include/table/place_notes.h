@@ -42,7 +42,7 @@ class PlaceNotes {
   TORVEL_NO_COVERAGE bool Intact(const CellArea& area) const {
     TORVEL_ASSERT(area.left >= 1 && area.right <= kColumns && area.left <= area.right);
     if (area.left < 1 || area.right > kColumns || area.left > area.right) return false;
-    return (ChangedBlocks(area.top, area.bottom) & Screen::BlockMask(area.left, area.right)) == 0;
+    return (ChangedBlocks(area.top, area.bottom) & BlocksOfColumns(area.left, area.right)) == 0;
   }
   // Whether place `place` was last drawn with `stamp` (never 0). It still shows that when its
   // cells are Intact.
