@@ -43,18 +43,25 @@ TABLE
 # Deaths from inside: a failed check shows its message on the normal screen; a real crash.
 DRIVER=${TORVEL_CRASH_DRIVER:-}
 if [[ -x $DRIVER ]]; then
+  # fall HOW:STATUS [WHAT [ENV=VALUE ...]]: the driver, started in mode HOW with ENV before it,
+  # falls at a key; it must end with STATUS and give the terminal back. WHAT names the case.
+  fall() {
+    local how=$1 what=${2:-${1%%:*}} got
+    shift $(($# < 2 ? $# : 2))
+    start 80 25 --command "$* $(printf '%q' "$DRIVER") ${how%%:*}"
+    wait_for "KLAAR VOOR DE VAL"
+    keys x
+    got=$(wait_exit 3)
+    [[ $got == "${how##*:}" ]] || fail "$what ended with $got, not ${how##*:}"
+    expect_restored
+  }
   # Under the sanitizers a null store is reported as undefined behaviour, which ends the process
   # by _exit without a signal: only the unsanitized build meets the real fault.
   # A stack overflow too: the handler runs on a stack of its own.
   cases=(check:134)
   ((sanitized)) || cases+=(segv:139 overflow:139)
   for how in "${cases[@]}"; do
-    start 80 25 --command "$(printf '%q' "$DRIVER") ${how%%:*}"
-    wait_for "KLAAR VOOR DE VAL"
-    keys x
-    got=$(wait_exit 3)
-    [[ $got == "${how##*:}" ]] || fail "${how%%:*} ended with $got, not ${how##*:}"
-    expect_restored
+    fall "$how"
     if [[ $how == check:* ]]; then
       capture | grep -qF "crash_driver.cpp:38: check failed: how ==" || fail "the check's message is not on the screen"
     fi
@@ -73,23 +80,14 @@ if [[ -x $DRIVER ]]; then
   cases=(check:134)
   ((sanitized)) || cases+=(segv:139)
   for how in "${cases[@]}"; do
-    start 80 25 --command "TERMINFO=$(printf '%q' "$TERMINFO_DIR") TERM=torvel-long-sgr0 $(printf '%q' "$DRIVER") ${how%%:*}"
-    wait_for "KLAAR VOOR DE VAL"
-    keys x
-    got=$(wait_exit 3)
-    [[ $got == "${how##*:}" ]] || fail "${how%%:*} under a long sgr0 ended with $got, not ${how##*:}"
-    expect_restored
+    fall "$how" "${how%%:*} under a long sgr0" "TERMINFO=$(printf '%q' "$TERMINFO_DIR")" \
+      TERM=torvel-long-sgr0
     cleanup
   done
 
   # Once the terminal is given back, a call of the back end ends the program as a lost terminal
   # does, and nothing of it is drawn on the shell's screen.
-  start 80 25 --command "$(printf '%q' "$DRIVER") given-back"
-  wait_for "KLAAR VOOR DE VAL"
-  keys x
-  got=$(wait_exit 3)
-  [[ $got == 0 ]] || fail "a call after the terminal was given back went on (status $got)"
-  expect_restored
+  fall given-back:0 "a call after the terminal was given back"
   capture | grep -qF "TERUGGEVEN" && fail "the back end drew on the shell's screen after giving it back"
   cleanup
 
@@ -97,12 +95,7 @@ if [[ -x $DRIVER ]]; then
   # by itself. And an orderly exit that goes on past the exit's deadline once the terminal is
   # given back (a tone that still sounds) ends as it chooses, not by the deadline's alarm.
   for how in term-after:143 slow-end:0; do
-    start 80 25 --command "$(printf '%q' "$DRIVER") ${how%%:*}"
-    wait_for "KLAAR VOOR DE VAL"
-    keys x
-    got=$(wait_exit 3)
-    [[ $got == "${how##*:}" ]] || fail "${how%%:*} ended with $got, not ${how##*:}"
-    expect_restored
+    fall "$how"
     cleanup
   done
 else
